@@ -1,0 +1,96 @@
+#pragma once
+// A program and its run state: the stored source lines, the counters shared
+// by the compiler and the run loop, the variables, the call and switch
+// stacks, the run error, the reserved words and the declared subroutines.
+// TVarValue is a compiled operand: a literal, or a name read at each use.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <unordered_set>
+#include <vector>
+
+#include "values/Text.h"
+#include "values/VarTable.h"
+#include "values/Variable.h"
+
+namespace tundrix {
+
+class TProgramData {
+ public:
+  static constexpr int32_t maxLines = 10000;
+  static constexpr int32_t defaultTiming = 240;
+  static constexpr size_t reservedWordCount = 86;
+  static const std::array<const char16_t*, reservedWordCount> reservedWords;
+  // The alias entry that GETPOINTER stores; it never owns its variable.
+  static constexpr const char16_t* pointerName = u"POINTER";
+
+  TProgramData();
+  TProgramData(const TProgramData&) = delete;
+  TProgramData& operator=(const TProgramData&) = delete;
+  virtual ~TProgramData() = default;
+
+  int32_t timing = defaultTiming;
+  int32_t lines = 0;
+  int32_t codes = 0;
+  int32_t now = 0;
+  std::vector<TText> source;  // maxLines entries; the first `lines` are the program
+  TText runerror;
+  std::optional<TVariable> switchValue;
+  TVarTable vars;
+  std::vector<int32_t> stack;
+  std::vector<TVariable> switchStack;
+  std::vector<TText> reserved;
+  std::vector<TText> subs;
+
+  bool isReserved(TTextView name) const;
+  bool isSub(TTextView name) const;
+
+  // The slot of the POINTER entry.
+  TVarTable::Slot pointerSlot() const { return pointerSlot_; }
+
+  // Destroys every variable of a run. The POINTER alias is dropped without
+  // destroying the array it names, which its own name owns.
+  void removeVars();
+
+ private:
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(TTextView name) const noexcept { return std::hash<TTextView>{}(name); }
+  };
+  std::unordered_set<TText, NameHash, std::equal_to<>> reservedSet_;
+  TVarTable::Slot pointerSlot_;
+};
+
+class TVarValue {
+ public:
+  enum : int32_t { nameOperand = 0, literalOperand = 1 };
+
+  // A literal operand; the operand owns the literal.
+  TVarValue(TProgramData& data, TVariable vari);
+  // A name operand; the name is resolved to its slot now, read at each use.
+  TVarValue(TProgramData& data, TTextView varname);
+  virtual ~TVarValue() = default;
+
+  TProgramData* dat;
+  int32_t group;
+  TVariable v;  // the literal of a literal operand
+  TText name;   // the name of a name operand
+  TVarTable::Slot slot = TVarTable::noSlot;
+
+  // The operand's value converted as TVariable converts. A name that holds
+  // no variable stores name + " not declared." in the run error and gives
+  // the empty text, 0, 0.0 or false.
+  TText toStr() const;
+  int64_t toInt() const;
+  double toReal() const;
+  bool toBoolean() const;
+  // A copy of the current value (copyvar), or nothing for a missing name.
+  std::optional<TVariable> toVar() const;
+
+ private:
+  const TVariable* variable() const;
+};
+
+}  // namespace tundrix

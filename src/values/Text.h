@@ -1,0 +1,19 @@
+#pragma once
+// Texts of the language are sequences of 16-bit code units. These helpers
+// move between them and the byte strings of the host (one byte per unit).
+
+#include <string>
+#include <string_view>
+
+namespace tundrix {
+
+using TText = std::u16string;
+using TTextView = std::u16string_view;
+
+// Each byte becomes the code unit of the same value (ISO-8859-1).
+TText widen(std::string_view bytes);
+
+// Each code unit up to 255 becomes that byte; a larger unit becomes '?'.
+std::string narrow(TTextView text);
+
+}  // namespace tundrix

@@ -1,0 +1,273 @@
+#include "values/Variable.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace tundrix {
+
+namespace {
+
+constexpr size_t longestNumberForm = 12;
+
+// The 5th decimal is the finest digit a real text ever shows.
+constexpr int decimalsShown = 5;
+// Reals are shown with 15 significant digits at the most.
+constexpr int significantDigits = 15;
+
+// Code units of a number form are ASCII (getType has checked them).
+std::string asciiOf(TTextView s) {
+  std::string out(s.size(), '\0');
+  for (size_t i = 0; i < s.size(); ++i) out[i] = static_cast<char>(s[i]);
+  return out;
+}
+
+TText fromAscii(std::string_view s) { return widen(s); }
+
+void stripTrailingZeros(std::string& fixed) {
+  while (!fixed.empty() && fixed.back() == '0') fixed.pop_back();
+  if (!fixed.empty() && fixed.back() == '.') fixed.push_back('0');
+}
+
+// Digits of |x| rounded to 15 significant digits, and the decimal exponent
+// of the first one: |x| ~ d.dddddddddddddd x 10^exponent.
+struct SignificantDigits {
+  std::string digits;  // exactly 15 digits
+  int exponent = 0;
+};
+
+SignificantDigits significantDigitsOf(double magnitude) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.*e", significantDigits - 1, magnitude);
+  SignificantDigits result;
+  for (const char* p = buffer; *p != 'e'; ++p) {
+    if (*p != '.') result.digits.push_back(*p);
+  }
+  result.exponent = std::atoi(std::strchr(buffer, 'e') + 1);
+  return result;
+}
+
+// Magnitudes from 10^15 on: first digit, the further significant digits
+// without trailing zeros, then E and the exponent.
+std::string scientificForm(const SignificantDigits& sig) {
+  std::string digits = sig.digits;
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  std::string out(1, digits[0]);
+  if (digits.size() > 1) {
+    out += '.';
+    out.append(digits, 1, std::string::npos);
+  }
+  out += 'E';
+  out += std::to_string(sig.exponent);
+  return out;
+}
+
+// Fixed-point form of 15 significant digits whose first digit stands at
+// 10^exponent, with exponent from 9 to 14: the 15th digit is then at or
+// above the 5th decimal, and the decimals below it are zeros.
+std::string fixedFromSignificant(const SignificantDigits& sig) {
+  const size_t integerDigits = static_cast<size_t>(sig.exponent) + 1;
+  std::string out = sig.digits.substr(0, integerDigits);
+  out += '.';
+  out.append(sig.digits, integerDigits, std::string::npos);
+  out.resize(integerDigits + 1 + decimalsShown, '0');
+  return out;
+}
+
+std::string realText(double value) {
+  if (std::isnan(value)) return "NAN";
+  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+
+  const double magnitude = std::fabs(value);
+  const SignificantDigits sig = significantDigitsOf(magnitude);
+  std::string text;
+  if (sig.exponent >= significantDigits) {
+    text = scientificForm(sig);
+  } else {
+    if (sig.exponent >= significantDigits - 1 - decimalsShown) {
+      text = fixedFromSignificant(sig);
+    } else {
+      char buffer[64];
+      std::snprintf(buffer, sizeof buffer, "%.*f", decimalsShown, magnitude);
+      text = buffer;
+    }
+    stripTrailingZeros(text);
+    if (text == "0.0") return text;  // never "-0.0"
+  }
+  return value < 0 ? "-" + text : text;
+}
+
+// Nearest integer, ties to even; reals beyond the 64-bit range saturate and
+// not-a-number gives 0.
+int64_t roundToInt(double value) {
+  if (std::isnan(value)) return 0;
+  const double rounded = std::nearbyint(value);
+  constexpr double twoTo63 = 9223372036854775808.0;
+  if (rounded >= twoTo63) return std::numeric_limits<int64_t>::max();
+  if (rounded < -twoTo63) return std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(rounded);
+}
+
+bool isText(const TValue& v) { return v.group == groupText; }
+bool isReal(const TValue& v) { return v.group == groupReal; }
+
+enum class Operation { add, subtract, multiply, divide };
+
+int64_t integerArithmetic(Operation op, int64_t x, int64_t y) {
+  const uint64_t ux = static_cast<uint64_t>(x);
+  const uint64_t uy = static_cast<uint64_t>(y);
+  switch (op) {
+    case Operation::add: return static_cast<int64_t>(ux + uy);
+    case Operation::subtract: return static_cast<int64_t>(ux - uy);
+    case Operation::multiply: return static_cast<int64_t>(ux * uy);
+    case Operation::divide:
+      if (y == 0) return 0;
+      if (y == -1) return static_cast<int64_t>(0 - ux);  // wraps for the smallest value
+      return x / y;
+  }
+  return 0;
+}
+
+double realArithmetic(Operation op, double x, double y) {
+  switch (op) {
+    case Operation::add: return x + y;
+    case Operation::subtract: return x - y;
+    case Operation::multiply: return x * y;
+    case Operation::divide: return y == 0.0 ? 0.0 : x / y;
+  }
+  return 0.0;
+}
+
+TValue arithmetic(Operation op, const TValue& x, const TValue& y) {
+  if (isText(x) || isText(y)) return TValue(x.toStr() + y.toStr());
+  if (isReal(x) || isReal(y)) return TValue(realArithmetic(op, x.toReal(), y.toReal()));
+  return TValue(integerArithmetic(op, x.toInt(), y.toInt()));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- TValue
+
+TText TValue::toStr() const {
+  switch (group) {
+    case groupBoolean: return d0 ? u"TRUE" : u"FALSE";
+    case groupInteger: return fromAscii(std::to_string(d1));
+    case groupReal: return fromAscii(realText(d2));
+    default: return d3;
+  }
+}
+
+int64_t TValue::toInt() const {
+  switch (group) {
+    case groupBoolean: return d0 ? 1 : 0;
+    case groupInteger: return d1;
+    case groupReal: return roundToInt(d2);
+    default: return TVariable::unStringInt(d3);
+  }
+}
+
+double TValue::toReal() const {
+  switch (group) {
+    case groupBoolean: return d0 ? 1.0 : 0.0;
+    case groupInteger: return static_cast<double>(d1);
+    case groupReal: return d2;
+    default: return TVariable::unStringFloat(d3);
+  }
+}
+
+bool TValue::toBoolean() const {
+  switch (group) {
+    case groupBoolean: return d0;
+    case groupInteger: return d1 != 0;
+    case groupReal: return d2 != 0.0;
+    default: return !d3.empty();
+  }
+}
+
+bool TValue::equalto(const TValue& v2) const {
+  if (isText(*this) || isText(v2)) return toStr() == v2.toStr();
+  return toReal() == v2.toReal();
+}
+
+bool TValue::lesser(const TValue& v2) const {
+  // char16_t compares as an unsigned code unit.
+  if (isText(*this) || isText(v2)) return toStr() < v2.toStr();
+  return toReal() < v2.toReal();
+}
+
+TValue TValue::add(const TValue& v2) const { return arithmetic(Operation::add, *this, v2); }
+TValue TValue::subtract(const TValue& v2) const { return arithmetic(Operation::subtract, *this, v2); }
+TValue TValue::multiply(const TValue& v2) const { return arithmetic(Operation::multiply, *this, v2); }
+TValue TValue::divide(const TValue& v2) const { return arithmetic(Operation::divide, *this, v2); }
+
+// ---------------------------------------------------------------- TVariable
+
+int32_t TVariable::getType(TTextView s) {
+  if (s.empty() || s.size() > longestNumberForm || s == u"-") return -1;
+  int points = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const char16_t c = s[i];
+    if (c == u'.') {
+      ++points;
+    } else if (c == u'-') {
+      if (i != 0) return -1;
+    } else if (c < u'0' || c > u'9') {
+      return -1;
+    }
+  }
+  if (points > 1) return -1;
+  return points == 1 ? 2 : 1;
+}
+
+int64_t TVariable::unStringInt(TTextView s) {
+  if (getType(s) != 1) return -1;
+  const std::string ascii = asciiOf(s);
+  int32_t value = 0;
+  const auto [end, error] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
+  if (error != std::errc() || end != ascii.data() + ascii.size()) return -1;
+  return value;
+}
+
+double TVariable::unStringFloat(TTextView s) {
+  if (getType(s) == -1) return -1.0;
+  const std::string ascii = asciiOf(s);
+  double value = 0.0;
+  const auto [end, error] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
+  if (error != std::errc() || end != ascii.data() + ascii.size()) return -1.0;
+  return value;
+}
+
+const TValue& TVariable::noElement() {
+  static const TValue zero(int64_t{0});
+  return zero;
+}
+
+TVariable TVariable::copyvar() const {
+  TVariable copy(current());
+  copy.sender = self_.link;
+  return copy;
+}
+
+void TVariable::replaceElements(int32_t count, const TValue& element) {
+  // Release the old elements first so that a smaller array gives memory back.
+  std::vector<TValue>().swap(a);
+  a.assign(static_cast<size_t>(count < 0 ? 0 : count), element);
+}
+
+void TVariable::dimArray(int32_t count) {
+  const TValue element = current();
+  replaceElements(count, element);
+  d1 = 0;
+  dim = true;
+}
+
+void TVariable::dimArrayZero(int32_t count) {
+  replaceElements(count, TValue(int64_t{0}));
+  d1 = 0;
+  dim = true;
+}
+
+}  // namespace tundrix

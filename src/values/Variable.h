@@ -1,0 +1,148 @@
+#pragma once
+// The one run-time value type of the language: a boolean, an integer, a real,
+// a text, or an array holder whose elements are scalars of their own.
+
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "values/Text.h"
+
+namespace tundrix {
+
+// Value groups, as stored in `group`.
+enum : int32_t { groupBoolean = 0, groupInteger = 1, groupReal = 2, groupText = 3 };
+
+// A link to a variable that lives in a variable table. It never owns: the
+// generation tells whether the variable it names still exists, so a link to a
+// variable that was replaced or removed reads as absent (TVarTable::follow).
+struct TVarLink {
+  static constexpr uint32_t noSlot = std::numeric_limits<uint32_t>::max();
+
+  uint32_t slot = noSlot;
+  uint64_t generation = 0;
+
+  bool empty() const { return slot == noSlot; }
+  friend bool operator==(const TVarLink&, const TVarLink&) = default;
+};
+
+// One scalar value. Only the field of its group is meaningful.
+class TValue {
+ public:
+  int32_t group = groupBoolean;
+  union {
+    bool d0;
+    int64_t d1 = 0;
+    double d2;
+  };
+  TText d3;
+
+  TValue() = default;
+  explicit TValue(bool b) : group(groupBoolean) { d1 = 0; d0 = b; }
+  explicit TValue(int i) : TValue(int64_t{i}) {}
+  explicit TValue(int64_t i) : group(groupInteger) { d1 = i; }
+  explicit TValue(double d) : group(groupReal) { d2 = d; }
+  explicit TValue(TText s) : group(groupText), d3(std::move(s)) {}
+  explicit TValue(const char16_t* s) : TValue(TText(s)) {}
+
+  TText toStr() const;
+  int64_t toInt() const;
+  double toReal() const;
+  bool toBoolean() const;
+
+  bool equalto(const TValue& v2) const;
+  bool lesser(const TValue& v2) const;
+  bool greater(const TValue& v2) const { return v2.lesser(*this); }
+
+  TValue add(const TValue& v2) const;
+  TValue subtract(const TValue& v2) const;
+  TValue multiply(const TValue& v2) const;
+  TValue divide(const TValue& v2) const;
+};
+
+// A scalar variable or an array holder. The scalar fields are inherited
+// privately so that a holder can never be mistaken for its current value:
+// everything that reads a value goes through current().
+class TVariable : private TValue {
+ public:
+  using TValue::group;
+  using TValue::d0;
+  using TValue::d1;  // for an array holder: the index of the current element
+  using TValue::d2;
+  using TValue::d3;
+  bool dim = false;
+  std::vector<TValue> a;  // the elements of an array holder
+  TVarLink sender;        // the variable this one was copied from
+
+  TVariable() = default;
+  explicit TVariable(bool b) : TValue(b) {}
+  explicit TVariable(int i) : TValue(i) {}
+  explicit TVariable(int64_t i) : TValue(i) {}
+  explicit TVariable(double d) : TValue(d) {}
+  explicit TVariable(TText s) : TValue(std::move(s)) {}
+  explicit TVariable(const char16_t* s) : TValue(s) {}
+  explicit TVariable(TValue v) : TValue(std::move(v)) {}
+
+  // Number recognition: 1 integer form, 2 real form, -1 no number.
+  static int32_t getType(TTextView s);
+  static int64_t unStringInt(TTextView s);
+  static double unStringFloat(TTextView s);
+
+  // The current value: the variable itself, or for an array its element at
+  // index d1. An array with no element there reads as a fresh integer 0.
+  const TValue& current() const {
+    if (!dim) return *this;
+    if (d1 >= 0 && static_cast<uint64_t>(d1) < a.size()) return a[static_cast<size_t>(d1)];
+    return noElement();
+  }
+  // True when the variable is an array whose current index names an element.
+  bool hasCurrentElement() const {
+    return dim && d1 >= 0 && static_cast<uint64_t>(d1) < a.size();
+  }
+
+  int32_t getGroup() const { return current().group; }
+  TText toStr() const { return current().toStr(); }
+  int64_t toInt() const { return current().toInt(); }
+  double toReal() const { return current().toReal(); }
+  bool toBoolean() const { return current().toBoolean(); }
+  bool toNot() const { return !toBoolean(); }
+  bool toAnd(const TVariable& v2) const { return toBoolean() && v2.toBoolean(); }
+  bool toOr(const TVariable& v2) const { return toBoolean() || v2.toBoolean(); }
+  bool equalto(const TVariable& v2) const { return current().equalto(v2.current()); }
+  bool lesser(const TVariable& v2) const { return current().lesser(v2.current()); }
+  bool greater(const TVariable& v2) const { return current().greater(v2.current()); }
+
+  TVariable add(const TVariable& v2) const { return TVariable(current().add(v2.current())); }
+  TVariable subtract(const TVariable& v2) const { return TVariable(current().subtract(v2.current())); }
+  TVariable multiply(const TVariable& v2) const { return TVariable(current().multiply(v2.current())); }
+  TVariable divide(const TVariable& v2) const { return TVariable(current().divide(v2.current())); }
+
+  // A new scalar holding the current value; its sender is this variable.
+  TVariable copyvar() const;
+  // Becomes an array of `count` copies of the current value (count < 0 counts as 0).
+  void dimArray(int32_t count);
+  // Becomes an array of `count` integer zeros (count < 0 counts as 0).
+  void dimArrayZero(int32_t count);
+
+  // The link that copies of this variable record as their sender: set while
+  // the variable is owned by a variable table, empty otherwise.
+  TVarLink self() const { return self_.link; }
+
+ private:
+  friend class TVarTable;
+
+  // Copying a variable never copies its place in a table.
+  struct SelfLink {
+    TVarLink link;
+    SelfLink() = default;
+    SelfLink(const SelfLink&) {}
+    SelfLink& operator=(const SelfLink&) { return *this; }
+  };
+
+  static const TValue& noElement();
+  void replaceElements(int32_t count, const TValue& element);
+
+  SelfLink self_;
+};
+
+}  // namespace tundrix
