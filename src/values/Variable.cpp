@@ -2,9 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
 namespace tundrix {
@@ -41,12 +38,17 @@ struct SignificantDigits {
 
 SignificantDigits significantDigitsOf(double magnitude) {
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*e", significantDigits - 1, magnitude);
+  const auto written = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific,
+                                     significantDigits - 1);
+  const std::string_view text(buffer, static_cast<size_t>(written.ptr - buffer));
+  const size_t e = text.find('e');
   SignificantDigits result;
-  for (const char* p = buffer; *p != 'e'; ++p) {
-    if (*p != '.') result.digits.push_back(*p);
+  for (const char c : text.substr(0, e)) {
+    if (c != '.') result.digits.push_back(c);
   }
-  result.exponent = std::atoi(std::strchr(buffer, 'e') + 1);
+  const std::string_view exponent = text.substr(e + 1);
+  const size_t digitsFrom = exponent.front() == '+' ? 1 : 0;
+  std::from_chars(exponent.data() + digitsFrom, exponent.data() + exponent.size(), result.exponent);
   return result;
 }
 
@@ -91,8 +93,9 @@ std::string realText(double value) {
       text = fixedFromSignificant(sig);
     } else {
       char buffer[64];
-      std::snprintf(buffer, sizeof buffer, "%.*f", decimalsShown, magnitude);
-      text = buffer;
+      const auto written =
+          std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::fixed, decimalsShown);
+      text.assign(buffer, written.ptr);
     }
     stripTrailingZeros(text);
     if (text == "0.0") return text;  // never "-0.0"
@@ -154,7 +157,11 @@ TValue arithmetic(Operation op, const TValue& x, const TValue& y) {
 TText TValue::toStr() const {
   switch (group) {
     case groupBoolean: return d0 ? u"TRUE" : u"FALSE";
-    case groupInteger: return fromAscii(std::to_string(d1));
+    case groupInteger: {
+      char buffer[24];
+      const auto written = std::to_chars(buffer, buffer + sizeof buffer, d1);
+      return fromAscii(std::string_view(buffer, static_cast<size_t>(written.ptr - buffer)));
+    }
     case groupReal: return fromAscii(realText(d2));
     default: return d3;
   }
