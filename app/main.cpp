@@ -1,33 +1,190 @@
-#include <cstdio>
-#include <cstring>
+// The command line: picks the window, the headless machine or an information
+// mode, and hands it the options.
+
+#include <cstdint>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/headless/HeadlessMain.h"
+#include "platform/sdl/SdlMain.h"
 
 namespace {
+
+constexpr int badArguments = 2;
+constexpr int largestScale = 16;
 
 constexpr const char* usage =
     "Usage:\n"
     "  tundrix                         full screen\n"
-    "  tundrix --window [--scale N]    in a window of 320N x 180N (default N = 3)\n"
+    "  tundrix --window [--scale N]    in a window of 320N x 180N (default N = 3, at most 16)\n"
     "  tundrix --headless SCRIPT       run a script with no window (SCRIPT may be - for standard input)\n"
     "    --documents DIR               the folder that stands for the user's documents folder\n"
     "    --seed N                      seed the random generator with N instead of the clock\n"
     "  tundrix --listing FILE          print the compiled form of a program file\n"
     "  tundrix --help | --version\n";
 
+enum class TMode { fullScreen, window, headless, listing, help, version };
+
+struct TArguments {
+  TMode mode = TMode::fullScreen;
+  std::string modeOption;  // as typed, for messages; empty for full screen
+  std::string file;        // the script of --headless, the program of --listing
+  std::optional<int> scale;
+  std::optional<std::string> documents;
+  std::optional<uint32_t> seed;
+};
+
+bool isDecimal(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// The low 32 bits of a decimal number of any length.
+uint32_t low32Bits(std::string_view digits) {
+  uint32_t value = 0;
+  for (const char digit : digits) value = value * 10 + static_cast<uint32_t>(digit - '0');
+  return value;
+}
+
+std::optional<int> scaleFrom(std::string_view text) {
+  if (!isDecimal(text) || text.size() > 2) return std::nullopt;
+  const int scale = std::stoi(std::string(text));
+  if (scale < 1 || scale > largestScale) return std::nullopt;
+  return scale;
+}
+
+class TArgumentReader {
+ public:
+  explicit TArgumentReader(std::vector<std::string_view> arguments) : arguments_(std::move(arguments)) {}
+
+  // An empty text, or what is wrong with the arguments.
+  std::string read(TArguments& result) {
+    while (at_ < arguments_.size() && error_.empty()) readOne(result);
+    if (error_.empty()) checkCombination(result);
+    return error_;
+  }
+
+ private:
+  void readOne(TArguments& result) {
+    const std::string_view option = arguments_[at_++];
+    if (option == "--window") {
+      setMode(result, TMode::window, option);
+    } else if (option == "--headless" || option == "--listing") {
+      const std::optional<std::string_view> file = value(option);
+      if (!file) return;
+      setMode(result, option == "--headless" ? TMode::headless : TMode::listing, option);
+      result.file = std::string(*file);
+    } else if (option == "--help") {
+      setMode(result, TMode::help, option);
+    } else if (option == "--version") {
+      setMode(result, TMode::version, option);
+    } else if (option == "--scale") {
+      readScale(result);
+    } else if (option == "--documents") {
+      const std::optional<std::string_view> folder = value(option);
+      if (folder && once(result.documents.has_value(), option)) result.documents = std::string(*folder);
+    } else if (option == "--seed") {
+      readSeed(result);
+    } else if (option.starts_with("-")) {
+      error_ = "unknown option '" + std::string(option) + "'";
+    } else {
+      error_ = "unexpected argument '" + std::string(option) + "'";
+    }
+  }
+
+  void readScale(TArguments& result) {
+    const std::optional<std::string_view> text = value("--scale");
+    if (!text || !once(result.scale.has_value(), "--scale")) return;
+    result.scale = scaleFrom(*text);
+    if (!result.scale) {
+      error_ = "--scale needs a whole number from 1 to " + std::to_string(largestScale) + ", not '" +
+               std::string(*text) + "'";
+    }
+  }
+
+  void readSeed(TArguments& result) {
+    const std::optional<std::string_view> text = value("--seed");
+    if (!text || !once(result.seed.has_value(), "--seed")) return;
+    if (isDecimal(*text)) {
+      result.seed = low32Bits(*text);
+    } else {
+      error_ = "--seed needs a decimal number, not '" + std::string(*text) + "'";
+    }
+  }
+
+  // The value after an option; an option in its place means it is missing.
+  std::optional<std::string_view> value(std::string_view option) {
+    if (at_ >= arguments_.size() || arguments_[at_].starts_with("--")) {
+      error_ = std::string(option) + " needs a value";
+      return std::nullopt;
+    }
+    return arguments_[at_++];
+  }
+
+  bool once(bool alreadyGiven, std::string_view option) {
+    if (alreadyGiven) error_ = std::string(option) + " is given twice";
+    return !alreadyGiven;
+  }
+
+  void setMode(TArguments& result, TMode mode, std::string_view option) {
+    if (!result.modeOption.empty()) {
+      error_ = "choose one of " + result.modeOption + " and " + std::string(option);
+      return;
+    }
+    result.mode = mode;
+    result.modeOption = std::string(option);
+  }
+
+  void checkCombination(const TArguments& result) {
+    if (result.scale && result.mode != TMode::window) {
+      error_ = "--scale goes with --window only";
+    } else if (result.mode == TMode::listing || result.mode == TMode::help || result.mode == TMode::version) {
+      if (result.documents) error_ = "--documents does not go with " + result.modeOption;
+      if (result.seed) error_ = "--seed does not go with " + result.modeOption;
+    }
+  }
+
+  std::vector<std::string_view> arguments_;
+  size_t at_ = 0;
+  std::string error_;
+};
+
+int runWindowed(const TArguments& arguments) {
+  tundrix::TWindowOptions options;
+  options.windowed = arguments.mode == TMode::window;
+  options.scale = arguments.scale.value_or(options.scale);
+  options.documents = arguments.documents;
+  options.seed = arguments.seed;
+  return tundrix::runWindow(options);
+}
+
+int runScript(const TArguments& arguments) {
+  const tundrix::THeadlessOptions options{arguments.file, arguments.documents, arguments.seed};
+  return tundrix::runHeadless(options, std::cout, std::cerr);
+}
+
+int run(const TArguments& arguments) {
+  switch (arguments.mode) {
+    case TMode::help: std::cout << usage; return 0;
+    case TMode::version: std::cout << "Tundrix Basic " << TUNDRIX_VERSION << '\n'; return 0;
+    case TMode::listing: std::cerr << "tundrix: --listing is not available in this version\n"; return badArguments;
+    case TMode::headless: return runScript(arguments);
+    case TMode::fullScreen:
+    case TMode::window: return runWindowed(arguments);
+  }
+  return badArguments;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("Tundrix Basic %s\n", TUNDRIX_VERSION);
-    return 0;
+  TArguments arguments;
+  const std::string error = TArgumentReader(std::vector<std::string_view>(argv + 1, argv + argc)).read(arguments);
+  if (!error.empty()) {
+    std::cerr << "tundrix: " << error << "\ntry 'tundrix --help'\n";
+    return badArguments;
   }
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(usage, stdout);
-    return 0;
-  }
-  if (argc > 1) {
-    std::fprintf(stderr, "tundrix: unknown argument '%s'\n%s", argv[1], usage);
-    return 2;
-  }
-  std::fputs("tundrix: this build has no display yet; try --help\n", stderr);
-  return 1;
+  return run(arguments);
 }

@@ -1,0 +1,70 @@
+#pragma once
+// What the core asks of the machine it runs on. A back end (the SDL window,
+// or the scripted headless machine) implements it; the core never sees how.
+
+#include <cstdint>
+#include <string>
+
+namespace tundrix {
+
+// Key names are the virtual-key numbers of the classic PC keyboard layout.
+namespace vk {
+constexpr int backspace = 8;
+constexpr int tab = 9;
+constexpr int enter = 13;
+constexpr int shift = 16;
+constexpr int alt = 18;
+constexpr int escape = 27;
+constexpr int space = 32;
+constexpr int printScreen = 44;
+constexpr int del = 46;
+constexpr int digit0 = 48;  // to 57
+constexpr int letterA = 65;  // to 90
+constexpr int oem1 = 186;    // ; :
+constexpr int oemPlus = 187;
+constexpr int oemComma = 188;
+constexpr int oemMinus = 189;
+constexpr int oemPeriod = 190;
+constexpr int oem2 = 191;  // / ?
+constexpr int oem3 = 192;  // ` ~
+constexpr int oem4 = 219;  // [
+constexpr int oem5 = 220;  // backslash |
+constexpr int oem6 = 221;  // ]
+constexpr int oem7 = 222;  // ' "
+}  // namespace vk
+
+constexpr int screenWidth = 320;
+constexpr int screenHeight = 180;
+constexpr int screenPixels = screenWidth * screenHeight;
+constexpr int pictureScale = 4;
+constexpr int pictureWidth = screenWidth * pictureScale;    // 1280
+constexpr int pictureHeight = screenHeight * pictureScale;  // 720
+
+class TPlatform {
+ public:
+  virtual ~TPlatform() = default;
+
+  // Whether the key is held at this moment.
+  virtual bool keyHeld(int virtualKey) = 0;
+  // False while the display cannot be drawn to (the window is minimised).
+  virtual bool deviceReady() = 0;
+  // Shows a 320 x 180 picture of 0x00RRGGBB pixels, scaled by 4.
+  virtual void present(const uint32_t* screen) = 0;
+  // Clears the display to one colour (0x00RRGGBB).
+  virtual void clearScene(uint32_t color) = 0;
+  // Offers a 320 x 180 picture, scaled by 4, on the clipboard.
+  virtual void setClipboardImage(const uint32_t* screen) = 0;
+  // Alt+Tab: leave full screen; the device is lost until the window is restored.
+  virtual void leaveFullscreen() = 0;
+  // Back to full screen after the window was restored.
+  virtual void goFullscreen() = 0;
+  // Handles waiting window events; used while the editor waits inside a tick.
+  virtual void processMessages() = 0;
+  // Asks the window to close; it closes once the current tick has returned.
+  virtual void requestClose() = 0;
+  virtual bool closeRequested() const = 0;
+  // The folder that stands for the user's documents folder.
+  virtual std::string documentsPath() = 0;
+};
+
+}  // namespace tundrix

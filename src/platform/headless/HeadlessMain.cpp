@@ -1,0 +1,66 @@
+#include "platform/headless/HeadlessMain.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "editor/Loader.h"
+#include "platform/Documents.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "platform/headless/Script.h"
+
+namespace tundrix {
+
+namespace {
+
+constexpr int scriptFailure = 2;
+
+std::optional<std::string> readScript(const std::string& name) {
+  std::ostringstream text;
+  if (name == "-") {
+    text << std::cin.rdbuf();
+    return text.str();
+  }
+  std::error_code error;
+  if (std::filesystem::is_directory(name, error)) {
+    errno = EISDIR;
+    return std::nullopt;
+  }
+  std::ifstream file(name, std::ios::binary);
+  if (!file) return std::nullopt;
+  text << file.rdbuf();
+  if (file.bad()) return std::nullopt;
+  return text.str();
+}
+
+}  // namespace
+
+int runHeadless(const THeadlessOptions& options, std::ostream& out, std::ostream& err) {
+  errno = 0;
+  const std::optional<std::string> text = readScript(options.script);
+  if (!text) {
+    err << "tundrix: cannot read the script '" << options.script << "'";
+    if (errno != 0) err << ": " << std::strerror(errno);
+    err << '\n';
+    return scriptFailure;
+  }
+  TParsedScript script = parseScript(*text);
+  if (script.error) {
+    err << describe(*script.error) << '\n';
+    return scriptFailure;
+  }
+
+  THeadlessPlatform platform(options.documents.value_or(xdgDocumentsFolder()));
+  TForm1 form(platform, TStartOptions{.seed = options.seed});
+  TScriptRunner runner(form, platform, std::move(script.steps), out);
+  if (!runner.run()) {
+    err << describe(*runner.error()) << '\n';
+    return scriptFailure;
+  }
+  return 0;
+}
+
+}  // namespace tundrix

@@ -1,0 +1,21 @@
+#pragma once
+// Runs the system with no window, driven by a script.
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+namespace tundrix {
+
+struct THeadlessOptions {
+  std::string script;                    // a file, or "-" for standard input
+  std::optional<std::string> documents;  // stands for the user's documents folder
+  std::optional<uint32_t> seed;
+};
+
+// Returns the exit status: 0 after the script's end or EXIT, 2 for a script
+// error (its message, naming the script's line, goes to `err`).
+int runHeadless(const THeadlessOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace tundrix

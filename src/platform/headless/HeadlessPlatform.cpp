@@ -1,0 +1,166 @@
+#include "platform/headless/HeadlessPlatform.h"
+
+#include <algorithm>
+#include <ostream>
+
+#include "platform/png/PngWriter.h"
+
+namespace tundrix {
+
+namespace {
+
+char printable(uint8_t glyph) { return glyph >= 32 && glyph <= 126 ? static_cast<char>(glyph) : '?'; }
+
+}  // namespace
+
+// ---------------------------------------------------------------- platform
+
+THeadlessPlatform::THeadlessPlatform(std::string documents) : documents_(std::move(documents)) {}
+
+bool THeadlessPlatform::keyHeld(int virtualKey) {
+  return virtualKey >= 0 && virtualKey < static_cast<int>(keys_.size()) && keys_[static_cast<size_t>(virtualKey)];
+}
+
+void THeadlessPlatform::setKey(int virtualKey, bool held) {
+  if (virtualKey >= 0 && virtualKey < static_cast<int>(keys_.size())) keys_[static_cast<size_t>(virtualKey)] = held;
+}
+
+void THeadlessPlatform::present(const uint32_t* screen) {
+  std::copy(screen, screen + screenPixels, picture_.begin());
+  ++presentCount_;
+}
+
+void THeadlessPlatform::clearScene(uint32_t color) { picture_.fill(color); }
+
+void THeadlessPlatform::setClipboardImage(const uint32_t* screen) {
+  clipboard_.emplace();
+  std::copy(screen, screen + screenPixels, clipboard_->begin());
+}
+
+void THeadlessPlatform::processMessages() {
+  if (messageHandler_) messageHandler_();
+}
+
+// ---------------------------------------------------------------- runner
+
+TScriptRunner::TScriptRunner(TForm1& form, THeadlessPlatform& platform, std::vector<TStep> steps, std::ostream& out)
+    : form_(form), platform_(platform), steps_(std::move(steps)), out_(out) {
+  platform_.onMessages([this] { nestedStep(); });
+}
+
+TScriptRunner::~TScriptRunner() { platform_.onMessages(nullptr); }
+
+bool TScriptRunner::run() {
+  start();
+  runSteps();
+  finish();
+  return !error_;
+}
+
+void TScriptRunner::start() { form_.FormPaint(); }
+
+void TScriptRunner::runSteps() {
+  while (!ended()) stepOnce();
+}
+
+void TScriptRunner::finish() { form_.FormClose(); }
+
+void TScriptRunner::nestedStep() {
+  if (ended()) {
+    platform_.releaseAllKeys();
+  } else {
+    stepOnce();
+  }
+}
+
+bool TScriptRunner::ended() const { return error_ || next_ >= steps_.size() || platform_.closeRequested(); }
+
+// The position moves on before a tick runs, so that a message call inside the
+// tick takes the step after it.
+void TScriptRunner::stepOnce() {
+  const TStep& step = steps_[next_];
+  if (step.kind == TStepKind::idle) {
+    if (tickOfIdle(step)) form_.Timer3Timer();
+    return;
+  }
+  if (step.kind == TStepKind::tick && ticksIntoStep_ + 1 < step.count) {
+    ++ticksIntoStep_;
+  } else {
+    ++next_;
+    ticksIntoStep_ = 0;
+  }
+  if (step.kind == TStepKind::tick) {
+    if (step.count > 0) form_.Timer3Timer();
+  } else {
+    carryOut(step);
+  }
+}
+
+// Whether one more tick of the idle step is due; the step ends when nothing
+// works any more and fails when its ticks run out first.
+bool TScriptRunner::tickOfIdle(const TStep& step) {
+  if (!form_.working()) {
+    ++next_;
+    ticksIntoStep_ = 0;
+    return false;
+  }
+  if (ticksIntoStep_ >= step.count) {
+    fail(step, "still working after " + std::to_string(step.count) + " ticks");
+    return false;
+  }
+  ++ticksIntoStep_;
+  return true;
+}
+
+void TScriptRunner::carryOut(const TStep& step) {
+  switch (step.kind) {
+    case TStepKind::press: platform_.setKey(step.key, true); break;
+    case TStepKind::release: platform_.setKey(step.key, false); break;
+    case TStepKind::releaseAll: platform_.releaseAllKeys(); break;
+    case TStepKind::screen: printScreen(); break;
+    case TStepKind::screenshot: writePicture(step, platform_.picture()); break;
+    case TStepKind::clipboard:
+      if (platform_.clipboardImage()) {
+        writePicture(step, *platform_.clipboardImage());
+      } else {
+        fail(step, "no picture on the clipboard (Print Screen was never pressed)");
+      }
+      break;
+    case TStepKind::minimize:
+      platform_.loseDevice();
+      form_.FormResize(TWindowState::minimized);
+      break;
+    case TStepKind::restore: form_.FormResize(TWindowState::normal); break;
+    // The window closes after the tick that may be running has returned.
+    case TStepKind::close: platform_.requestClose(); break;
+    case TStepKind::tick:
+    case TStepKind::idle: break;
+  }
+}
+
+void TScriptRunner::printScreen() {
+  TEditorSystem* editor = form_.editorSystem();
+  if (editor == nullptr) return;
+  const TLetterMap& letters = editor->fs->mapLetter;
+  for (size_t first = 0; first < letters.size(); first += textColumns) {
+    std::string row(textColumns, ' ');
+    for (size_t x = 0; x < row.size(); ++x) row[x] = printable(letters[first + x].b);
+    out_ << row << '\n';
+  }
+  out_.flush();
+}
+
+void TScriptRunner::writePicture(const TStep& step, const TPixelMap& screen) {
+  std::vector<uint32_t> picture(static_cast<size_t>(pictureWidth) * pictureHeight);
+  scalePicture(screen.data(), picture.data());
+  if (!writePngFile(step.file, picture.data(), pictureWidth, pictureHeight)) {
+    fail(step, "cannot write the picture to '" + step.file + "'");
+  }
+}
+
+void TScriptRunner::fail(const TStep& step, std::string message) {
+  error_ = TScriptError{step.line, std::move(message)};
+  platform_.releaseAllKeys();
+}
+
+}  // namespace tundrix

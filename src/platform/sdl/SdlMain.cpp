@@ -1,0 +1,111 @@
+#include "platform/sdl/SdlMain.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "editor/Loader.h"
+#include "platform/sdl/SdlPlatform.h"
+
+namespace tundrix {
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+constexpr auto tickInterval = std::chrono::milliseconds(TForm1::timerInterval);
+// Further behind than this, the ticks start again from now instead of
+// catching up in a burst.
+constexpr int largestLag = 4;
+// Keeps 320 * scale well inside the sizes a window can have.
+constexpr int largestScale = 64;
+
+// When the tick after `tick` is due: on the fixed grid, so that ticks do not
+// drift, unless the loop has fallen more than a few ticks behind.
+TClock::time_point followingTick(TClock::time_point tick, TClock::time_point now) {
+  const TClock::time_point next = tick + tickInterval;
+  return now - next > largestLag * tickInterval ? now : next;
+}
+
+void tellWindowStates(TSdlPlatform& platform, TForm1& form) {
+  for (const TWindowState state : platform.takeStateChanges()) form.FormResize(state);
+}
+
+// Runs ticks until EXIT or the desktop closes the window. A close seen inside
+// a tick waits until the tick has returned.
+void runTicks(TSdlPlatform& platform, TForm1& form) {
+  form.FormPaint();
+  TClock::time_point tick = TClock::now() + tickInterval;
+  for (;;) {
+    std::this_thread::sleep_until(tick);
+    platform.pumpEvents();
+    tellWindowStates(platform, form);
+    if (platform.closeRequested()) break;
+    form.Timer3Timer();
+    tellWindowStates(platform, form);
+    if (platform.closeRequested()) break;
+    tick = followingTick(tick, TClock::now());
+  }
+  form.FormClose();
+}
+
+// SDL falls back on drivers that show nothing when there is no display; a
+// user gets one of those only by asking for it (SDL_VIDEODRIVER).
+bool invisibleWithoutAsking() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  const bool invisible =
+      driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  return invisible && (asked == nullptr || *asked == '\0');
+}
+
+// An X server that has just started, or is busy accepting other clients, can
+// refuse a connection for a moment; a few tries spread over a second get past it.
+bool startVideo() {
+  constexpr int tries = 5;
+  for (int attempt = 1;; ++attempt) {
+    if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+      if (!invisibleWithoutAsking() || attempt == tries) return true;
+      SDL_Quit();
+    } else if (attempt == tries) {
+      return false;
+    }
+    SDL_Delay(200);
+  }
+}
+
+int runInWindow(const TWindowOptions& options) {
+  if (invisibleWithoutAsking()) {
+    std::fprintf(stderr, "tundrix: no display to open a window on\n");
+    return 1;
+  }
+  std::string error;
+  const std::unique_ptr<TSdlPlatform> platform = TSdlPlatform::open(options, error);
+  if (!platform) {
+    std::fprintf(stderr, "tundrix: %s\n", error.c_str());
+    return 1;
+  }
+  TForm1 form(*platform, TStartOptions{options.seed});
+  runTicks(*platform, form);
+  return 0;
+}
+
+}  // namespace
+
+int runWindow(const TWindowOptions& options) {
+  if (options.scale < 1 || options.scale > largestScale) {
+    std::fprintf(stderr, "tundrix: the scale must be from 1 to %d\n", largestScale);
+    return 1;
+  }
+  if (!startVideo()) {
+    std::fprintf(stderr, "tundrix: cannot open a window: %s\n", SDL_GetError());
+    return 1;
+  }
+  const int status = runInWindow(options);
+  SDL_Quit();
+  return status;
+}
+
+}  // namespace tundrix

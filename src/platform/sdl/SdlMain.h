@@ -1,0 +1,20 @@
+#pragma once
+// Runs the system in an SDL window: desktop full screen, or a plain window.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace tundrix {
+
+struct TWindowOptions {
+  bool windowed = false;  // false: desktop full screen
+  int scale = 3;          // a window of 320 * scale x 180 * scale
+  std::optional<std::string> documents;
+  std::optional<uint32_t> seed;
+};
+
+// Returns the exit status: 0 after EXIT or a close, 1 when no window could be made.
+int runWindow(const TWindowOptions& options);
+
+}  // namespace tundrix

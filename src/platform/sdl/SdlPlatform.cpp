@@ -1,0 +1,283 @@
+#include "platform/sdl/SdlPlatform.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "platform/Documents.h"
+
+namespace tundrix {
+
+namespace {
+
+constexpr const char* windowTitle = "Tundrix Basic";
+// How long the desktop has to minimise the window after leaveFullscreen.
+// Without a window manager it never does, and the window counts as restored.
+constexpr auto minimizeGrace = std::chrono::seconds(1);
+
+// Where the key with this character is on the current layout. A layout that
+// has no such key (Cyrillic, Greek) keeps the US position.
+SDL_Scancode byLayout(SDL_Keycode key, SDL_Scancode usPosition) {
+  const SDL_Scancode scancode = SDL_GetScancodeFromKey(key);
+  return scancode != SDL_SCANCODE_UNKNOWN ? scancode : usPosition;
+}
+
+SDL_Scancode letterPosition(int index) { return static_cast<SDL_Scancode>(SDL_SCANCODE_A + index); }
+
+// The number row starts with 1 and ends with 0.
+SDL_Scancode digitPosition(int digit) {
+  return digit == 0 ? SDL_SCANCODE_0 : static_cast<SDL_Scancode>(SDL_SCANCODE_1 + digit - 1);
+}
+
+bool openRenderer(SDL_Window* window, Uint32 flags, TSdlPtr<SDL_Renderer>& renderer, TSdlPtr<SDL_Texture>& texture) {
+  renderer.reset(SDL_CreateRenderer(window, -1, flags));
+  if (!renderer) return false;
+  SDL_RenderSetLogicalSize(renderer.get(), pictureWidth, pictureHeight);
+  // RGB888 has an unused top byte, like the core's 0x00RRGGBB pixels.
+  texture.reset(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, screenWidth,
+                                  screenHeight));
+  if (!texture) {
+    renderer.reset();
+    return false;
+  }
+  SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_NONE);
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<TSdlPlatform> TSdlPlatform::open(const TWindowOptions& options, std::string& error) {
+  // Read when a texture is made: sharp pixels, however the picture is scaled.
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  const int width = options.windowed ? screenWidth * options.scale : pictureWidth;
+  const int height = options.windowed ? screenHeight * options.scale : pictureHeight;
+  const Uint32 flags = options.windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
+  TSdlPtr<SDL_Window> window(
+      SDL_CreateWindow(windowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags));
+  if (!window) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return nullptr;
+  }
+  TSdlPtr<SDL_Renderer> renderer;
+  TSdlPtr<SDL_Texture> texture;
+  if (!openRenderer(window.get(), SDL_RENDERER_ACCELERATED, renderer, texture) &&
+      !openRenderer(window.get(), SDL_RENDERER_SOFTWARE, renderer, texture)) {
+    error = std::string("cannot draw in the window: ") + SDL_GetError();
+    return nullptr;
+  }
+  return std::make_unique<TSdlPlatform>(options, std::move(window), std::move(renderer), std::move(texture));
+}
+
+TSdlPlatform::TSdlPlatform(const TWindowOptions& options, TSdlPtr<SDL_Window> window, TSdlPtr<SDL_Renderer> renderer,
+                           TSdlPtr<SDL_Texture> texture)
+    : options_(options),
+      window_(std::move(window)),
+      renderer_(std::move(renderer)),
+      texture_(std::move(texture)),
+      keyboard_(SDL_GetKeyboardState(nullptr)),
+      shownScreen_(screenPixels) {
+  bindKeys();
+  SDL_ShowCursor(SDL_DISABLE);
+  // Keys are read as states; no input method should stand in between.
+  SDL_StopTextInput();
+  redraw();
+}
+
+// ---------------------------------------------------------------- keys
+
+void TSdlPlatform::bind(int virtualKey, SDL_Scancode first, SDL_Scancode second) {
+  keys_[static_cast<size_t>(virtualKey)] = TKeyBinding{first, second};
+}
+
+// Letters and digits by the current layout, punctuation by its US position.
+void TSdlPlatform::bindKeys() {
+  keys_.fill({});
+  bind(vk::backspace, SDL_SCANCODE_BACKSPACE);
+  bind(vk::tab, SDL_SCANCODE_TAB);
+  bind(vk::enter, SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER);
+  bind(vk::shift, SDL_SCANCODE_LSHIFT, SDL_SCANCODE_RSHIFT);
+  bind(vk::alt, SDL_SCANCODE_LALT, SDL_SCANCODE_RALT);
+  bind(vk::escape, SDL_SCANCODE_ESCAPE);
+  bind(vk::space, SDL_SCANCODE_SPACE);
+  bind(vk::printScreen, SDL_SCANCODE_PRINTSCREEN);
+  bind(vk::del, SDL_SCANCODE_DELETE);
+  for (int digit = 0; digit < 10; ++digit) {
+    bind(vk::digit0 + digit, byLayout(SDLK_0 + digit, digitPosition(digit)));
+  }
+  for (int letter = 0; letter < 26; ++letter) {
+    bind(vk::letterA + letter, byLayout(SDLK_a + letter, letterPosition(letter)));
+  }
+  bind(vk::oem1, SDL_SCANCODE_SEMICOLON);
+  bind(vk::oemPlus, SDL_SCANCODE_EQUALS);
+  bind(vk::oemComma, SDL_SCANCODE_COMMA);
+  bind(vk::oemMinus, SDL_SCANCODE_MINUS);
+  bind(vk::oemPeriod, SDL_SCANCODE_PERIOD);
+  bind(vk::oem2, SDL_SCANCODE_SLASH);
+  bind(vk::oem3, SDL_SCANCODE_GRAVE);
+  bind(vk::oem4, SDL_SCANCODE_LEFTBRACKET);
+  bind(vk::oem5, SDL_SCANCODE_BACKSLASH);
+  bind(vk::oem6, SDL_SCANCODE_RIGHTBRACKET);
+  bind(vk::oem7, SDL_SCANCODE_APOSTROPHE);
+}
+
+// The state after this tick's event pump: a key pressed and released between
+// two polls is not seen.
+bool TSdlPlatform::keyHeld(int virtualKey) {
+  if (virtualKey < 0 || virtualKey >= static_cast<int>(keys_.size())) return false;
+  const TKeyBinding& binding = keys_[static_cast<size_t>(virtualKey)];
+  const auto held = [this](SDL_Scancode scancode) {
+    return scancode != SDL_SCANCODE_UNKNOWN && keyboard_[scancode] != 0;
+  };
+  return held(binding.first) || held(binding.second);
+}
+
+// ---------------------------------------------------------------- display
+
+bool TSdlPlatform::drawable() const { return !minimized_ && !hidden_ && !minimizeDeadline_; }
+
+bool TSdlPlatform::deviceReady() { return drawable(); }
+
+// The core presents on every tick; a picture that has not changed is not
+// sent again (pushing pixels to the display is what a present costs).
+void TSdlPlatform::present(const uint32_t* screen) {
+  if (!drawable()) return;
+  if (!shownColor_ && std::equal(screen, screen + screenPixels, shownScreen_.begin())) return;
+  std::copy(screen, screen + screenPixels, shownScreen_.begin());
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture_.get(), nullptr, &pixels, &pitch) != 0) return;
+  auto* rows = static_cast<uint8_t*>(pixels);
+  for (int y = 0; y < screenHeight; ++y) {
+    std::memcpy(rows + static_cast<ptrdiff_t>(y) * pitch, screen + y * screenWidth, screenWidth * sizeof(uint32_t));
+  }
+  SDL_UnlockTexture(texture_.get());
+  shownColor_.reset();
+  showTexture();
+}
+
+void TSdlPlatform::clearScene(uint32_t color) {
+  if (!drawable()) return;
+  shownColor_ = color;
+  showColor(color);
+}
+
+void TSdlPlatform::redraw() {
+  if (!drawable()) return;
+  if (shownColor_) {
+    showColor(*shownColor_);
+  } else {
+    showTexture();
+  }
+}
+
+void TSdlPlatform::showTexture() {
+  SDL_Renderer* renderer = renderer_.get();
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
+  SDL_RenderClear(renderer);
+  SDL_RenderCopy(renderer, texture_.get(), nullptr, nullptr);
+  SDL_RenderPresent(renderer);
+}
+
+void TSdlPlatform::showColor(uint32_t color) {
+  SDL_Renderer* renderer = renderer_.get();
+  SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(color >> 16), static_cast<Uint8>(color >> 8),
+                         static_cast<Uint8>(color), SDL_ALPHA_OPAQUE);
+  SDL_RenderClear(renderer);
+  SDL_RenderPresent(renderer);
+}
+
+void TSdlPlatform::setClipboardImage(const uint32_t* screen) { clipboard_.offer(screen); }
+
+// ---------------------------------------------------------------- window
+
+void TSdlPlatform::leaveFullscreen() {
+  SDL_SetWindowFullscreen(window_.get(), 0);
+  SDL_MinimizeWindow(window_.get());
+  minimizeDeadline_ = TClock::now() + minimizeGrace;
+}
+
+void TSdlPlatform::goFullscreen() {
+  if (!options_.windowed) SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
+  SDL_RaiseWindow(window_.get());
+}
+
+void TSdlPlatform::processMessages() { pumpEvents(); }
+
+void TSdlPlatform::pumpEvents() {
+  SDL_PumpEvents();
+  std::array<SDL_Event, 32> events;
+  int count = 0;
+  while ((count = SDL_PeepEvents(events.data(), static_cast<int>(events.size()), SDL_GETEVENT, SDL_FIRSTEVENT,
+                                 SDL_LASTEVENT)) > 0) {
+    for (int i = 0; i < count; ++i) handle(events[static_cast<size_t>(i)]);
+  }
+  checkPendingMinimize();
+  clipboard_.serve();
+}
+
+void TSdlPlatform::handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:  // also SIGINT and SIGTERM
+      closeRequested_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      handleWindowEvent(event.window);
+      break;
+    case SDL_KEYMAPCHANGED:
+      bindKeys();
+      break;
+    default:
+      break;
+  }
+}
+
+void TSdlPlatform::handleWindowEvent(const SDL_WindowEvent& event) {
+  switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      closeRequested_ = true;
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+      minimized_ = true;
+      minimizeDeadline_.reset();
+      changeState(TWindowState::minimized);
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      minimized_ = false;
+      changeState(TWindowState::normal);
+      redraw();
+      break;
+    case SDL_WINDOWEVENT_HIDDEN:
+      hidden_ = true;
+      break;
+    case SDL_WINDOWEVENT_SHOWN:
+      hidden_ = false;
+      redraw();
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      redraw();
+      break;
+    default:
+      break;
+  }
+}
+
+void TSdlPlatform::changeState(TWindowState state) { stateChanges_.push_back(state); }
+
+void TSdlPlatform::checkPendingMinimize() {
+  if (!minimizeDeadline_ || TClock::now() < *minimizeDeadline_) return;
+  minimizeDeadline_.reset();
+  if (!minimized_) changeState(TWindowState::normal);
+}
+
+std::vector<TWindowState> TSdlPlatform::takeStateChanges() { return std::exchange(stateChanges_, {}); }
+
+// ---------------------------------------------------------------- files
+
+std::string TSdlPlatform::documentsPath() {
+  if (options_.documents && !options_.documents->empty()) return *options_.documents;
+  return xdgDocumentsFolder();
+}
+
+}  // namespace tundrix

@@ -1,0 +1,99 @@
+#pragma once
+// The machine behind an SDL window: key states from SDL's keyboard state,
+// the 320 x 180 picture scaled by the renderer, window state changes for the
+// form, and Print Screen through the X11 clipboard.
+
+#include <SDL.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "editor/Loader.h"
+#include "platform/Platform.h"
+#include "platform/sdl/SdlMain.h"
+#include "platform/sdl/X11Clipboard.h"
+
+namespace tundrix {
+
+struct TSdlDeleter {
+  void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+  void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
+  void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
+};
+
+template <typename T>
+using TSdlPtr = std::unique_ptr<T, TSdlDeleter>;
+
+class TSdlPlatform final : public TPlatform {
+ public:
+  // Opens the window, its renderer and the texture the picture goes into;
+  // nullptr with `error` set when one of them cannot be made. SDL's video
+  // must be initialised.
+  static std::unique_ptr<TSdlPlatform> open(const TWindowOptions& options, std::string& error);
+
+  TSdlPlatform(const TWindowOptions& options, TSdlPtr<SDL_Window> window, TSdlPtr<SDL_Renderer> renderer,
+               TSdlPtr<SDL_Texture> texture);
+
+  bool keyHeld(int virtualKey) override;
+  bool deviceReady() override;
+  void present(const uint32_t* screen) override;
+  void clearScene(uint32_t color) override;
+  void setClipboardImage(const uint32_t* screen) override;
+  void leaveFullscreen() override;
+  void goFullscreen() override;
+  void processMessages() override;
+  void requestClose() override { closeRequested_ = true; }
+  bool closeRequested() const override { return closeRequested_; }
+  std::string documentsPath() override;
+
+  // Handles the window events that arrived and serves the clipboard.
+  void pumpEvents();
+  // The window states the form has not been told of yet, oldest first. They
+  // wait for the main loop so that the form never hears of them inside a tick.
+  std::vector<TWindowState> takeStateChanges();
+
+ private:
+  using TClock = std::chrono::steady_clock;
+
+  // Up to two physical keys stand for one virtual key (left and right Shift).
+  struct TKeyBinding {
+    SDL_Scancode first = SDL_SCANCODE_UNKNOWN;
+    SDL_Scancode second = SDL_SCANCODE_UNKNOWN;
+  };
+
+  void bindKeys();
+  void bind(int virtualKey, SDL_Scancode first, SDL_Scancode second = SDL_SCANCODE_UNKNOWN);
+  void handle(const SDL_Event& event);
+  void handleWindowEvent(const SDL_WindowEvent& event);
+  void changeState(TWindowState state);
+  void checkPendingMinimize();
+  bool drawable() const;
+  void redraw();
+  void showTexture();
+  void showColor(uint32_t color);
+
+  TWindowOptions options_;
+  TSdlPtr<SDL_Window> window_;
+  TSdlPtr<SDL_Renderer> renderer_;
+  TSdlPtr<SDL_Texture> texture_;
+  TX11Clipboard clipboard_;
+  const Uint8* keyboard_;
+  std::array<TKeyBinding, 256> keys_{};
+  bool closeRequested_ = false;
+  bool minimized_ = false;
+  bool hidden_ = false;
+  // After leaveFullscreen, until the desktop reports the window minimised.
+  std::optional<TClock::time_point> minimizeDeadline_;
+  // What the window shows: the texture, or one colour after clearScene.
+  std::optional<uint32_t> shownColor_ = 0x000000;
+  // The picture in the texture.
+  std::vector<uint32_t> shownScreen_;
+  std::vector<TWindowState> stateChanges_;
+};
+
+}  // namespace tundrix

@@ -1,0 +1,388 @@
+#include "screen/Fullscreen320.h"
+
+#include <malloc.h>
+
+#include <algorithm>
+
+namespace tundrix {
+
+namespace {
+
+constexpr uint8_t glyphOf(char16_t c) { return static_cast<uint8_t>(c & 0xFF); }
+
+constexpr char16_t upperCase(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c; }
+
+bool insideText(int32_t x, int32_t y) { return x >= 0 && x < textColumns && y >= 0 && y < textRows; }
+
+bool insideScreen(int32_t x, int32_t y) { return x >= 0 && x < screenWidth && y >= 0 && y < screenHeight; }
+
+constexpr size_t pixelIndex(int32_t x, int32_t y) { return static_cast<size_t>(x + screenWidth * y); }
+
+constexpr size_t cellIndex(int32_t x, int32_t y) { return static_cast<size_t>(x + textColumns * y); }
+
+constexpr uint8_t cursorGlyph = 95;  // '_'
+constexpr int32_t blinkPhaseLength = 24;
+constexpr int32_t queueCapacity = 3;
+constexpr int32_t repeatFromPoll = 37;
+
+// The keys the keyboard poll samples, in ascending order of their codes.
+constexpr int sampledKeys[] = {
+    vk::backspace, vk::enter, vk::space,
+    48, 49, 50, 51, 52, 53, 54, 55, 56, 57,
+    65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77,
+    78, 79, 80, 81, 82, 83, 84, 85, 86, 87, 88, 89, 90,
+    vk::oemPlus, vk::oemComma, vk::oemMinus, vk::oemPeriod, vk::oem2, vk::oem3,
+    vk::oem4, vk::oem5, vk::oem6, vk::oem7,
+};
+
+constexpr char shiftedDigits[] = ")!@#$%^&*(";
+
+}  // namespace
+
+// ---------------------------------------------------------------- font
+
+TFontType::TFontType() {
+  for (int code = 0; code < 256; ++code) set(code, TText(glyphPixels, u'.'));
+}
+
+void TFontType::set(int code, TTextView pattern) {
+  const uint8_t index = static_cast<uint8_t>(code);
+  patterns_[index] = TText(pattern);
+  uint64_t bits = 0;
+  const size_t n = std::min<size_t>(pattern.size(), glyphPixels);
+  for (size_t i = 0; i < n; ++i) {
+    if (pattern[i] == u'X') bits |= uint64_t{1} << i;
+  }
+  bits_[index] = bits;
+}
+
+// ---------------------------------------------------------------- layers
+
+TFullscreen::TFullscreen(TPlatform& platform) : platform_(platform) {}
+
+void TFullscreen::clearMapLetter() {
+  mapLetter.fill(TLetter{32, defaultColor1, defaultColor2});
+}
+
+void TFullscreen::clearMapGraphics() { mapGraphics.fill(defaultColor2); }
+
+void TFullscreen::clearMapPixel() { mapPixel.fill(0); }
+
+void TFullscreen::scrollMapLetter() {
+  std::copy(mapLetter.begin() + textColumns, mapLetter.end(), mapLetter.begin());
+  std::fill(mapLetter.end() - textColumns, mapLetter.end(), TLetter{32, defaultColor1, defaultColor2});
+}
+
+void TFullscreen::drawMapLetter(int32_t x, int32_t y, uint8_t b, uint32_t color1, uint32_t color2) {
+  if (!insideText(x, y)) return;
+  mapLetter[cellIndex(x, y)] = TLetter{b, color1, color2};
+}
+
+void TFullscreen::drawMapLetter(int32_t x, int32_t y, TTextView s, uint32_t color1, uint32_t color2) {
+  if (y < 0 || y >= textRows) return;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const int64_t column = int64_t{x} + static_cast<int64_t>(i);
+    if (column > textColumns - 1) break;
+    if (column < 0) continue;
+    mapLetter[cellIndex(static_cast<int32_t>(column), y)] = TLetter{glyphOf(upperCase(s[i])), color1, color2};
+  }
+}
+
+void TFullscreen::drawMapLetter(int32_t x, int32_t y, TTextView s) {
+  drawMapLetter(x, y, s, defaultColor1, defaultColor2);
+}
+
+void TFullscreen::DrawFont(int32_t x, int32_t y, uint32_t color, char16_t c) {
+  const uint64_t bits = font.bits(glyphOf(c));
+  for (int r = 0; r < 8; ++r) {
+    for (int k = 0; k < 8; ++k) {
+      if ((bits >> (8 * r + k) & 1) != 0 && insideScreen(x + k, y + r)) mapPixel[pixelIndex(x + k, y + r)] = color;
+    }
+  }
+}
+
+void TFullscreen::DrawFontGraphics(int32_t x, int32_t y, char16_t c) {
+  const uint64_t bits = font.bits(glyphOf(c));
+  for (int r = 0; r < 8; ++r) {
+    for (int k = 0; k < 8; ++k) {
+      if ((bits >> (8 * r + k) & 1) != 0 && insideScreen(x + k, y + r)) {
+        mapGraphics[pixelIndex(x + k, y + r)] = defaultColor1;
+      }
+    }
+  }
+}
+
+void TFullscreen::DrawFontGraphics(int32_t x, int32_t y, TTextView s) {
+  for (size_t i = 0; i < s.size(); ++i) {
+    const int64_t left = int64_t{x} + 8 * static_cast<int64_t>(i);
+    if (left >= screenWidth) break;
+    if (left <= -8) continue;
+    DrawFontGraphics(static_cast<int32_t>(left), y, s[i]);
+  }
+}
+
+void TFullscreen::DrawBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t color) {
+  const int32_t left = std::max(x1, 0);
+  const int32_t right = std::min(x2, screenWidth - 1);
+  const int32_t top = std::max(y1, 0);
+  const int32_t bottom = std::min(y2, screenHeight - 1);
+  for (int32_t y = top; y <= bottom; ++y) {
+    for (int32_t x = left; x <= right; ++x) mapPixel[pixelIndex(x, y)] = color;
+  }
+}
+
+void TFullscreen::showMapLetter() {
+  for (int32_t y = 0; y < textRows; ++y) {
+    for (int32_t x = 0; x < textColumns; ++x) {
+      const TLetter& cell = mapLetter[cellIndex(x, y)];
+      const uint64_t bits = font.bits(cell.b);
+      uint32_t* row = &mapPixel[pixelIndex(8 * x, textTop + 8 * y)];
+      for (int r = 0; r < 8; ++r, row += screenWidth) {
+        const uint32_t rowBits = static_cast<uint32_t>(bits >> (8 * r)) & 0xFF;
+        for (int k = 0; k < 8; ++k) row[k] = (rowBits >> k & 1) != 0 ? cell.c : cell.bck;
+      }
+    }
+  }
+}
+
+void TFullscreen::showMapGraphics() { mapPixel = mapGraphics; }
+
+// ---------------------------------------------------------------- console
+
+void TFullscreen::advanceCursor() {
+  ++cursorX;
+  if (cursorX >= textColumns) {
+    cursorX = 0;
+    ++cursorY;
+    if (cursorY > textRows - 1) {
+      cursorY = textRows - 1;
+      scrollMapLetter();
+    }
+  }
+}
+
+void TFullscreen::txprintnext() {
+  ++cursorY;
+  cursorX = 0;
+  if (cursorY > textRows - 1) {
+    cursorY = textRows - 1;
+    scrollMapLetter();
+  }
+}
+
+void TFullscreen::txprint(TTextView s) {
+  for (const char16_t c : s) {
+    drawMapLetter(cursorX, cursorY, TTextView(&c, 1));
+    advanceCursor();
+  }
+}
+
+void TFullscreen::txprintln(TTextView s) {
+  txprint(s);
+  if (s.empty() || cursorX > 0) txprintnext();
+}
+
+TAStr TFullscreen::wrap(TTextView s) {
+  TAStr parts(1);
+  if (s.empty()) return parts;
+  bool afterSpace = true;
+  for (const char16_t ch : s) {
+    if (parts.back().size() >= static_cast<size_t>(textColumns)) {
+      parts.emplace_back(1, ch);
+    } else if (ch == u' ') {
+      if (!afterSpace) parts.emplace_back();
+      afterSpace = true;
+    } else {
+      parts.back().push_back(ch);
+      afterSpace = false;
+    }
+  }
+  return parts;
+}
+
+void TFullscreen::txprintlnwrap(TTextView s) {
+  for (const TText& part : wrap(s)) {
+    if (static_cast<int64_t>(part.size()) + cursorX >= textColumns) txprintnext();
+    txprint(part);
+    txprint(u" ");
+  }
+  txprintnext();
+}
+
+void TFullscreen::setGlyphAtCursor(uint8_t b) {
+  if (insideText(cursorX, cursorY)) mapLetter[cellIndex(cursorX, cursorY)].b = b;
+}
+
+void TFullscreen::cursorHide() { setGlyphAtCursor(32); }
+
+void TFullscreen::cursorShow() {
+  if (cursorMode == 0) setGlyphAtCursor(cursorGlyph);
+  if (cursorMode == 1) setGlyphAtCursor(32);
+  ++cursorCount;
+  if (cursorCount > blinkPhaseLength - 1) {
+    ++cursorMode;
+    cursorCount = 0;
+  }
+  if (cursorMode > 2) cursorMode = 0;
+}
+
+// ---------------------------------------------------------------- keyboard
+
+uint8_t TFullscreen::keyCharacter(int virtualKey, bool shifted) {
+  if (virtualKey >= 48 && virtualKey <= 57) {
+    return static_cast<uint8_t>(shifted ? shiftedDigits[virtualKey - 48] : virtualKey);
+  }
+  if (virtualKey >= 65 && virtualKey <= 90) return static_cast<uint8_t>(shifted ? virtualKey + 32 : virtualKey);
+  switch (virtualKey) {
+    case vk::backspace: return 8;
+    case vk::enter: return 13;
+    case vk::space: return 32;
+    case vk::oemPlus: return shifted ? '+' : '=';
+    case vk::oemComma: return shifted ? '<' : ',';
+    case vk::oemMinus: return shifted ? '_' : '-';
+    case vk::oemPeriod: return shifted ? '>' : '.';
+    case vk::oem2: return shifted ? '?' : '/';
+    case vk::oem3: return shifted ? '~' : '`';
+    case vk::oem4: return '[';
+    case vk::oem5: return shifted ? '|' : '\\';
+    case vk::oem6: return ']';
+    case vk::oem7: return shifted ? '"' : '\'';
+    default: return 0;
+  }
+}
+
+void TFullscreen::keyPoll() {
+  if (!platform_.deviceReady()) return;
+  if (PrtScr()) copyToClipboard();
+  if (altTab()) platform_.leaveFullscreen();
+  for (const int key : sampledKeys) {
+    const uint8_t ch = keyCharacter(key, platform_.keyHeld(vk::shift));
+    if (platform_.keyHeld(key)) {
+      ++keyCount[ch];
+      if (keyNext < queueCapacity && (keyCount[ch] == 1 || keyCount[ch] >= repeatFromPoll)) {
+        keyBuffer[keyNext] = ch;
+        ++keyNext;
+      }
+    } else {
+      keyCount[ch] = 0;
+    }
+  }
+}
+
+uint8_t TFullscreen::keyPress() {
+  if (keyNext == 0) return 0;
+  const uint8_t ch = keyBuffer[0];
+  --keyNext;
+  for (size_t i = 0; i < keyNext; ++i) keyBuffer[i] = keyBuffer[i + 1];
+  return ch;
+}
+
+bool TFullscreen::textInput(TText& s) {
+  constexpr size_t longestLine = 39;
+  cursorHide();
+  if (!s.empty()) {
+    drawMapLetter(cursorX, cursorY, s);
+    cursorX = std::min<int32_t>(cursorX + static_cast<int32_t>(s.size()), textColumns - 1);
+  }
+  bool entered = false;
+  for (uint8_t ch = keyPress(); ch != 0; ch = keyPress()) {
+    if (ch == 8) {
+      if (!s.empty()) {
+        s.pop_back();
+        setGlyphAtCursor(32);
+        // After an Enter in the same call the line can be longer than the
+        // row it is typed on; the cursor stops at the first column.
+        cursorX = std::max(cursorX - 1, 0);
+      }
+    } else if (ch == 13) {
+      setGlyphAtCursor(32);
+      cursorX = 0;
+      if (cursorY > textRows - 2) {
+        scrollMapLetter();
+      } else {
+        ++cursorY;
+      }
+      entered = true;
+    } else if ((ch >= 32 && ch <= 57) || (ch >= 60 && ch <= 122) || ch == 124 || ch == 126) {
+      if (s.size() < longestLine) {
+        s.push_back(ch);
+        setGlyphAtCursor(ch);
+        cursorX = std::min(cursorX + 1, textColumns - 1);
+      }
+    }
+  }
+  cursorShow();
+  return entered;
+}
+
+// ---------------------------------------------------------------- presentation
+
+void TFullscreen::displayEngine() {
+  if (!offscreen) {
+    if (displayMode == 0) {
+      showMapLetter();
+    } else {
+      showMapGraphics();
+    }
+  }
+  showMapPixel();
+}
+
+void TFullscreen::showMapPixel() {
+  if (!platform_.deviceReady()) return;
+  platform_.present(mapPixel.data());
+}
+
+void TFullscreen::saveLastScreen() { lastScreen = mapPixel; }
+
+void TFullscreen::switchMode(int32_t mode) {
+  displayMode = mode;
+  if (mode == 0) {
+    cursorX = 0;
+    cursorY = 0;
+    clearMapLetter();
+    if (!offscreen) showMapLetter();
+  } else {
+    clearMapGraphics();
+    if (!offscreen) showMapGraphics();
+  }
+  showMapPixel();
+  saveLastScreen();
+}
+
+void TFullscreen::goFullscreen() { platform_.goFullscreen(); }
+
+bool TFullscreen::altTab() { return platform_.keyHeld(vk::alt) && platform_.keyHeld(vk::tab); }
+
+bool TFullscreen::PrtScr() { return platform_.keyHeld(vk::printScreen); }
+
+void TFullscreen::copyToClipboard() { platform_.setClipboardImage(offscreen ? lastScreen.data() : mapPixel.data()); }
+
+void TFullscreen::ClearScene(uint8_t r, uint8_t g, uint8_t b) {
+  platform_.clearScene(uint32_t{r} << 16 | uint32_t{g} << 8 | b);
+}
+
+uint32_t TFullscreen::memoryAvail() {
+  const struct mallinfo2 info = mallinfo2();
+  const size_t inUse = info.uordblks + info.hblkhd;
+  return static_cast<uint32_t>(std::min<size_t>(inUse, UINT32_MAX));
+}
+
+void scalePicture(const uint32_t* screen, uint32_t* picture) {
+  for (int y = 0; y < screenHeight; ++y) {
+    uint32_t* row = picture + static_cast<size_t>(y) * pictureScale * pictureWidth;
+    const uint32_t* source = screen + static_cast<size_t>(y) * screenWidth;
+    for (int x = 0; x < screenWidth; ++x) {
+      const uint32_t color = source[x];
+      row[4 * x] = color;
+      row[4 * x + 1] = color;
+      row[4 * x + 2] = color;
+      row[4 * x + 3] = color;
+    }
+    for (int copy = 1; copy < pictureScale; ++copy) {
+      std::copy(row, row + pictureWidth, row + static_cast<size_t>(copy) * pictureWidth);
+    }
+  }
+}
+
+}  // namespace tundrix

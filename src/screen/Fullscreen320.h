@@ -1,0 +1,137 @@
+#pragma once
+// The virtual computer's display: a 40 x 22 text layer, a 320 x 180 graphics
+// layer, the composed picture that is presented, the font, four saved pages,
+// the console cursor and the keyboard queue. The platform only presents the
+// picture and reports key states.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "values/Text.h"
+
+namespace tundrix {
+
+constexpr int textColumns = 40;
+constexpr int textRows = 22;
+constexpr int textCells = textColumns * textRows;
+constexpr int textTop = 2;  // pixel row where the text area starts
+constexpr int pageSlots = 4;
+
+constexpr uint32_t colorYellow = 0xFFFF00;
+constexpr uint32_t colorBlue = 0x0000FF;
+
+struct TLetter {
+  uint8_t b = 0;    // glyph code
+  uint32_t c = 0;   // foreground colour
+  uint32_t bck = 0; // background colour
+  friend bool operator==(const TLetter&, const TLetter&) = default;
+};
+
+using TLetterMap = std::array<TLetter, textCells>;
+using TPixelMap = std::array<uint32_t, screenPixels>;
+using TAStr = std::vector<TText>;
+
+// The 256 glyph patterns: 64 characters each, 8 rows of 8, 'X' lit. The
+// patterns are kept decoded as one bit per pixel for drawing.
+class TFontType {
+ public:
+  static constexpr int glyphPixels = 64;
+
+  TFontType();
+  const TText& operator[](int code) const { return patterns_[static_cast<uint8_t>(code)]; }
+  // A pattern shorter than 64 characters reads as unlit where it ends.
+  void set(int code, TTextView pattern);
+  // Bit 8r + k is the pixel in row r, column k.
+  uint64_t bits(uint8_t code) const { return bits_[code]; }
+
+ private:
+  std::array<TText, 256> patterns_;
+  std::array<uint64_t, 256> bits_{};
+};
+
+class TFullscreen {
+ public:
+  explicit TFullscreen(TPlatform& platform);
+  TFullscreen(const TFullscreen&) = delete;
+  TFullscreen& operator=(const TFullscreen&) = delete;
+
+  bool offscreen = false;
+  TFontType font;
+  int32_t displayMode = 0;  // 0 text mode, 1 graphics mode
+  TPixelMap mapPixel{};
+  TPixelMap mapGraphics{};
+  TLetterMap mapLetter{};
+  std::array<TLetterMap, pageSlots> textMaps{};
+  std::array<TPixelMap, pageSlots> oldMaps{};
+  TPixelMap lastScreen{};
+  std::array<int32_t, pageSlots> validMaps{};
+  uint32_t defaultColor1 = colorYellow;
+  uint32_t defaultColor2 = colorBlue;
+  int32_t cursorX = 0;
+  int32_t cursorY = 0;
+  int32_t cursorCount = 0;
+  int32_t cursorMode = 0;
+  uint8_t keyNext = 0;
+  std::array<uint8_t, 4> keyBuffer{};
+  std::array<int32_t, 256> keyCount{};
+
+  TPlatform& platform() { return platform_; }
+
+  // Drawing primitives. Those marked unclipped expect coordinates in range;
+  // out-of-range ones are ignored rather than written outside the maps.
+  void clearMapLetter();
+  void clearMapGraphics();
+  void clearMapPixel();
+  void scrollMapLetter();
+  void drawMapLetter(int32_t x, int32_t y, uint8_t b, uint32_t color1, uint32_t color2);
+  void drawMapLetter(int32_t x, int32_t y, TTextView s, uint32_t color1, uint32_t color2);
+  void drawMapLetter(int32_t x, int32_t y, TTextView s);
+  void DrawFont(int32_t x, int32_t y, uint32_t color, char16_t c);
+  void DrawFontGraphics(int32_t x, int32_t y, char16_t c);
+  void DrawFontGraphics(int32_t x, int32_t y, TTextView s);
+  void DrawBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t color);
+  void showMapLetter();
+  void showMapGraphics();
+
+  // Console.
+  void txprint(TTextView s);
+  void txprintln(TTextView s);
+  void txprintnext();
+  void txprintlnwrap(TTextView s);
+  static TAStr wrap(TTextView s);
+  void cursorShow();
+  void cursorHide();
+
+  // Keyboard.
+  void keyPoll();
+  uint8_t keyPress();
+  bool textInput(TText& s);
+
+  // Presentation.
+  void displayEngine();
+  void showMapPixel();
+  void saveLastScreen();
+  void switchMode(int32_t mode);
+  void goFullscreen();
+  bool altTab();
+  bool PrtScr();
+  void ClearScene(uint8_t r, uint8_t g, uint8_t b);
+  static uint32_t memoryAvail();
+
+  // The character a key of the key table gives, or 0 for a key outside it.
+  static uint8_t keyCharacter(int virtualKey, bool shifted);
+
+ private:
+  void advanceCursor();
+  void setGlyphAtCursor(uint8_t b);
+  void copyToClipboard();
+
+  TPlatform& platform_;
+};
+
+// Scales a 320 x 180 picture by 4 into a 1280 x 720 one.
+void scalePicture(const uint32_t* screen, uint32_t* picture);
+
+}  // namespace tundrix

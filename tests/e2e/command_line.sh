@@ -1,0 +1,67 @@
+#!/bin/sh
+# Checks the exit status of argument lines that need no window, and that a
+# bad argument explains itself on standard error.
+#   command_line.sh TUNDRIX
+set -u
+tundrix=$1
+work=$(mktemp -d "${TMPDIR:-/tmp}/tundrix-cli.XXXXXX") || exit 1
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+fail() {
+  echo "FAIL: tundrix $1: $2"
+  failures=$((failures + 1))
+}
+
+# STATUS HINT ARGUMENTS: HINT is "hint" when standard error must point to
+# --help. No argument contains a space; @ stands for the work folder.
+while read -r want hint arguments; do
+  arguments=$(printf '%s\n' "$arguments" | sed "s|@|$work|g")
+  # shellcheck disable=SC2086
+  "$tundrix" $arguments </dev/null >"$work/out" 2>"$work/err"
+  status=$?
+  if [ "$status" -ne "$want" ]; then
+    fail "$arguments" "status $status, wanted $want; stderr: $(cat "$work/err")"
+  elif [ "$hint" = hint ] && ! grep -q -- '--help' "$work/err"; then
+    fail "$arguments" "no hint of --help on stderr"
+  elif [ "$want" -ne 0 ] && [ -s "$work/out" ]; then
+    fail "$arguments" "printed on standard output: $(cat "$work/out")"
+  fi
+done <<'TABLE'
+0 -    --help
+0 -    --version
+2 -    --listing @/program.txt
+2 hint --bogus
+2 hint stray
+2 hint --headless
+2 hint --headless --seed 1
+2 hint --scale 3
+2 hint --headless /dev/null --scale 3
+2 hint --window --scale 0
+2 hint --window --scale 17
+2 hint --window --scale x
+2 hint --window --scale 2 --scale 3
+2 hint --window --headless /dev/null
+2 hint --headless /dev/null --listing x
+2 hint --help --version
+2 hint --help --seed 1
+2 hint --seed -1 --headless /dev/null
+2 hint --seed 1x --headless /dev/null
+2 hint --seed
+2 hint --documents
+2 -    --headless @/missing.script
+0 -    --headless /dev/null --documents @
+0 -    --headless /dev/null --documents @ --seed 4294967295
+0 -    --seed 18446744073709551617 --documents @ --headless /dev/null
+TABLE
+
+version=$("$tundrix" --version)
+case "$version" in
+  "Tundrix Basic "[0-9]*) ;;
+  *) fail "--version" "printed '$version'" ;;
+esac
+
+lines=$(printf 'screen\n' | "$tundrix" --headless - --documents "$work" | wc -l)
+[ "$lines" -eq 22 ] || fail "--headless -" "printed $lines lines for one screen, wanted 22"
+
+[ "$failures" -eq 0 ]
