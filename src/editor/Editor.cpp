@@ -11,20 +11,6 @@ namespace {
 
 constexpr const char16_t* workFolderName = u"Tundrix Basic";
 
-TText trimmedSpaces(TTextView line) {
-  const size_t first = line.find_first_not_of(u' ');
-  if (first == TTextView::npos) return TText();
-  const size_t last = line.find_last_not_of(u' ');
-  return TText(line.substr(first, last - first + 1));
-}
-
-TText upperCased(TText line) {
-  for (char16_t& c : line) {
-    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
-  }
-  return line;
-}
-
 bool beginsWith(TTextView line, TTextView word) { return line.substr(0, word.size()) == word; }
 
 uint32_t clockSeed() {
@@ -37,14 +23,21 @@ uint32_t clockSeed() {
 TEditorSystem::TEditorSystem(TForm1* f1, TForm1* f2, TPlatform& platform, TStartOptions options)
     : form1(f1), form2(f2), platform_(platform), options_(options) {}
 
-TEditorSystem::~TEditorSystem() { painted = false; }
+TEditorSystem::~TEditorSystem() {
+  painted = false;
+  hs.reset();
+  fs.reset();
+  compiler.reset();
+  data.reset();
+  hack.reset();
+}
 
 std::string TEditorSystem::GetSpecialFolderPath() { return platform_.documentsPath(); }
 
 void TEditorSystem::formPainter() {
   if (painted) return;
   busy = true;
-  randomState = options_.seed.value_or(clockSeed());
+  const uint32_t seed = options_.seed.value_or(clockSeed());
   s.clear();
 
   // Every file of the system lives in the work folder; if it cannot be made,
@@ -63,9 +56,12 @@ void TEditorSystem::formPainter() {
   listPause = false;
   hack = std::make_unique<TVariable>(int64_t{0});
   data = std::make_unique<TProgramData>();
+  data->randomState = seed;
+  compiler = std::make_unique<TCompiler>();
   lastSave.clear();
   fs = std::make_unique<TFullscreen>(platform_);
   fs->ClearScene(0, 0, 0);
+  hs = std::make_unique<THelpSystem>(*fs);
   prgRunning = false;
   prgListing = false;
   resetMode();
@@ -122,18 +118,35 @@ void TEditorSystem::editorTimer() {
 void TEditorSystem::runningTick() {
   busy = true;
   if (platform_.keyHeld(vk::escape) || !data->runerror.empty() || data->now >= data->codes) {
-    prgRunning = false;
+    prgExit();
     busy = false;
     return;
   }
   fs->keyPoll();
+  runSlice();
   fs->displayEngine();
   busy = false;
 }
 
 void TEditorSystem::listingTick() {
   busy = true;
-  prgListing = false;
+  if (platform_.keyHeld(vk::space)) {
+    waitForSpaceRelease();
+    listPause = !listPause;
+    platform_.processMessages();
+  }
+  if (platform_.keyHeld(vk::escape)) listnow = data->lines;
+  if (listnow >= data->lines) {
+    prgListing = false;
+    blankRow();
+    fs->showMapLetter();
+    fs->showMapPixel();
+  } else if (!listPause) {
+    printListedLine();
+    fs->showMapLetter();
+    fs->showMapPixel();
+    ++listnow;
+  }
   busy = false;
 }
 
@@ -157,7 +170,7 @@ void TEditorSystem::commandLineTick() {
 
 void TEditorSystem::executeLine(TText line) {
   fs->cursorHide();
-  line = upperCased(trimmedSpaces(line));
+  line = upperCase(trimSpaces(line));
   if (line.empty()) return;
 
   if (line == u"EXIT") {
@@ -167,9 +180,11 @@ void TEditorSystem::executeLine(TText line) {
     fs->cursorY = 0;
     fs->clearMapLetter();
   } else if (line == u"NEW") {
-    // The program store arrives with the files; until then there is nothing to erase.
+    commandNew();
   } else if (beginsWith(line, u"LIST")) {
+    commandList(line);
   } else if (line == u"RUN") {
+    commandRun();
   } else if (line == u"TUTORIAL") {
     print(u"TUTORIAL UNDER DEVELOPMENT.");
     blankRow();
@@ -184,11 +199,17 @@ void TEditorSystem::executeLine(TText line) {
   } else if (line == u"MEMORY") {
     commandMemory();
   } else if (beginsWith(line, u"HELP")) {
+    hs->help(line);
   } else if (beginsWith(line, u"BETA")) {
+    hs->news();
   } else if (beginsWith(line, u"DELETE ")) {
+    commandDelete(line);
   } else if (beginsWith(line, u"INSERT ")) {
+    commandInsert(line);
   } else if (beginsWith(line, u"LOAD")) {
+    commandLoad(line);
   } else if (beginsWith(line, u"SAVE")) {
+    commandSave(line);
   } else {
     commandProgramLine(line);
   }
@@ -197,8 +218,16 @@ void TEditorSystem::executeLine(TText line) {
 void TEditorSystem::goodExit() {
   busy = true;
   blankRow();
+  printAutosave();
   blankRow();
+  exited_ = true;
   platform_.requestClose();
+}
+
+void TEditorSystem::closing() {
+  if (exited_ || data == nullptr) return;
+  exited_ = true;
+  saveProgram(autosaveName);
 }
 
 void TEditorSystem::commandMemory() {
@@ -207,11 +236,22 @@ void TEditorSystem::commandMemory() {
   blankRow();
 }
 
+void TEditorSystem::commandNew() {
+  lastSave.clear();
+  blankRow();
+  printAutosave();
+  blankRow();
+  data->lines = 0;
+  print(u"New program ready.");
+  blankRow();
+}
+
 void TEditorSystem::commandProgramLine(const TText& line) {
-  const size_t space = line.find(u' ');
-  const TText number = trimmedSpaces(TTextView(line).substr(0, space));
-  if (TVariable::getType(number) == 1) return;  // stored by the line store
-  printBetweenBlankRows(u"Syntax error.");
+  if (TVariable::getType(lineNumber(line)) != 1) {
+    printBetweenBlankRows(u"Syntax error.");
+    return;
+  }
+  addLine(line.find(u' ') == TText::npos ? line + u" " : line);
 }
 
 }  // namespace tundrix

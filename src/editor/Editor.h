@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 
+#include "compiler/Compiler.h"
+#include "help/HelpSystem.h"
 #include "platform/Platform.h"
 #include "screen/Fullscreen320.h"
 #include "values/Data.h"
@@ -37,23 +39,40 @@ class TEditorSystem {
   int32_t listnow = 0;
   std::unique_ptr<TVariable> hack;
   std::unique_ptr<TProgramData> data;
+  std::unique_ptr<TCompiler> compiler;
   TText s;
   TText lastSave;
   bool busy = false;
   std::unique_ptr<TFullscreen> fs;
+  std::unique_ptr<THelpSystem> hs;
   bool painted = false;
   int32_t count = 0;
 
   // The folder that programs and data files live in.
   std::filesystem::path workFolder;
-  // The random generator's state (seeded at start-up).
-  uint32_t randomState = 0;
+
+  static constexpr const char16_t* autosaveName = u"AUTOSAVE";
+  static constexpr const char* programSuffix = ".TundrixBasic.txt";
+  static constexpr int32_t longestLoad = 9999;  // lines read from a file, and the limit of INSERT
 
   void formPainter();
   void resetMode();
   std::string GetSpecialFolderPath();
+  static bool validFilename(TTextView fn);
+  TText loadProgram(const TText& name);
+  TText saveProgram(const TText& name);
+  static TText skip(size_t b, TTextView s);
   void goodExit();
+  void invalidLineNumber();
+  static TText lineNumber(TTextView line);
+  void addLine(TTextView line);
+  void loadVars();
+  void prgExit();
   void editorTimer();
+
+  // The window closes by any other way than EXIT: the program is saved as
+  // EXIT would save it, so that nothing typed is lost.
+  void closing();
 
   // Carries out a finished command line (already taken from `s`).
   void executeLine(TText line);
@@ -68,7 +87,24 @@ class TEditorSystem {
   void printBetweenBlankRows(TTextView message);
 
   void commandMemory();
+  void commandNew();
+  void commandRun();
+  void startRun();
+  void runSlice();
+  void presentText();
+  void commandList(const TText& line);
+  void commandDelete(const TText& line);
+  void commandInsert(const TText& line);
+  void commandLoad(const TText& line);
+  void commandSave(const TText& line);
   void commandProgramLine(const TText& line);
+  void printAutosave();
+  void printInvalidFilename();
+  void printListedLine();
+  void waitForSpaceRelease();
+  std::filesystem::path programPath(const TText& name) const;
+
+  bool exited_ = false;  // EXIT has saved the program already
 
   TPlatform& platform_;
   TStartOptions options_;

@@ -17,6 +17,7 @@ void TForm1::FormPaint() {
 void TForm1::FormClose() {
   resizeAllowed_ = false;
   timerEnabled_ = false;
+  if (editor_ != nullptr) editor_->closing();
   editor_.reset();
 }
 

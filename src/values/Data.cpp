@@ -27,7 +27,10 @@ const std::array<const char16_t*, TProgramData::reservedWordCount> TProgramData:
 
 TProgramData::TProgramData() : source(maxLines), reserved(reservedWords.begin(), reservedWords.end()) {
   reservedSet_.insert(reserved.begin(), reserved.end());
-  pointerSlot_ = vars.slotOf(pointerName);
+  fixed = TFixedSlots{vars.slotOf(u"RESULT"), vars.slotOf(u"VARONE"), vars.slotOf(u"VARTWO"),
+                      vars.slotOf(u"VAR"),    vars.slotOf(u"TEXT"),   vars.slotOf(u"X"),
+                      vars.slotOf(u"Y"),      vars.slotOf(u"TEXTCOLOR"), vars.slotOf(u"BACKCOLOR"),
+                      vars.slotOf(pointerName)};
 }
 
 bool TProgramData::isReserved(TTextView name) const { return reservedSet_.find(name) != reservedSet_.end(); }
@@ -40,7 +43,7 @@ bool TProgramData::isSub(TTextView name) const {
 }
 
 void TProgramData::removeVars() {
-  if (vars.isAlias(pointerSlot_)) vars.remove(pointerSlot_);
+  if (vars.isAlias(fixed.POINTER)) vars.remove(fixed.POINTER);
   vars.clear();
 }
 

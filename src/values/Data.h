@@ -17,6 +17,11 @@
 
 namespace tundrix {
 
+// The slots of the names that instructions read and write.
+struct TFixedSlots {
+  TVarTable::Slot RESULT, VARONE, VARTWO, VAR, TEXT, X, Y, TEXTCOLOR, BACKCOLOR, POINTER;
+};
+
 class TProgramData {
  public:
   static constexpr int32_t maxLines = 10000;
@@ -43,12 +48,13 @@ class TProgramData {
   std::vector<TVariable> switchStack;
   std::vector<TText> reserved;
   std::vector<TText> subs;
-
+  TFixedSlots fixed;
+  uint32_t randomState = 0;  // the random generator
   bool isReserved(TTextView name) const;
   bool isSub(TTextView name) const;
 
   // The slot of the POINTER entry.
-  TVarTable::Slot pointerSlot() const { return pointerSlot_; }
+  TVarTable::Slot pointerSlot() const { return fixed.POINTER; }
 
   // Destroys every variable of a run. The POINTER alias is dropped without
   // destroying the array it names, which its own name owns.
@@ -60,7 +66,6 @@ class TProgramData {
     size_t operator()(TTextView name) const noexcept { return std::hash<TTextView>{}(name); }
   };
   std::unordered_set<TText, NameHash, std::equal_to<>> reservedSet_;
-  TVarTable::Slot pointerSlot_;
 };
 
 class TVarValue {

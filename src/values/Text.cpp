@@ -18,4 +18,18 @@ std::string narrow(TTextView text) {
   return bytes;
 }
 
+TText trimSpaces(TTextView text) {
+  const size_t first = text.find_first_not_of(u' ');
+  if (first == TTextView::npos) return TText();
+  const size_t last = text.find_last_not_of(u' ');
+  return TText(text.substr(first, last - first + 1));
+}
+
+TText upperCase(TText text) {
+  for (char16_t& c : text) {
+    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - (u'a' - u'A'));
+  }
+  return text;
+}
+
 }  // namespace tundrix

@@ -16,4 +16,10 @@ TText widen(std::string_view bytes);
 // Each code unit up to 255 becomes that byte; a larger unit becomes '?'.
 std::string narrow(TTextView text);
 
+// Without its leading and trailing spaces (code 32 only).
+TText trimSpaces(TTextView text);
+
+// With a to z turned into A to Z; every other character stays.
+TText upperCase(TText text);
+
 }  // namespace tundrix

@@ -53,6 +53,23 @@ class TVarTable {
   TVariable& put(Slot slot, TVariable v);
   TVariable& put(TTextView name, TVariable v) { return put(slotOf(name), std::move(v)); }
 
+  // As put() of a new scalar variable holding `value` with the given sender,
+  // without building one: the hot path of assignments and results.
+  template <typename Value>
+  TVariable& putScalar(Slot slot, Value&& value, TVarLink sender = {}) {
+    Entry& e = entry(slot);
+    if (e.state != State::owned) {
+      if (e.state == State::empty) ++entries_;
+      e.aliasOf = TVarLink();
+      e.state = State::owned;
+    }
+    e.var.becomeScalar(std::forward<Value>(value));
+    e.var.sender = sender;
+    e.generation = ++lastGeneration_;
+    e.var.self_.link = TVarLink{slot, e.generation};
+    return e.var;
+  }
+
   // Removes the entry; the variable is destroyed unless the entry is an alias.
   // Returns whether there was an entry.
   bool remove(Slot slot);

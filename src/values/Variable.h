@@ -119,6 +119,16 @@ class TVariable : private TValue {
 
   // A new scalar holding the current value; its sender is this variable.
   TVariable copyvar() const;
+  // Becomes a scalar holding `value`, its elements released: what storing a
+  // new variable does, without building one.
+  void becomeScalar(const TValue& value) {
+    TValue::operator=(value);
+    releaseElements();
+  }
+  void becomeScalar(TValue&& value) {
+    TValue::operator=(std::move(value));
+    releaseElements();
+  }
   // Becomes an array of `count` copies of the current value (count < 0 counts as 0).
   void dimArray(int32_t count);
   // Becomes an array of `count` integer zeros (count < 0 counts as 0).
@@ -141,6 +151,10 @@ class TVariable : private TValue {
 
   static const TValue& noElement();
   void replaceElements(int32_t count, const TValue& element);
+  void releaseElements() {
+    dim = false;
+    if (a.capacity() != 0) std::vector<TValue>().swap(a);
+  }
 
   SelfLink self_;
 };

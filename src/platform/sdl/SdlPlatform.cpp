@@ -201,7 +201,12 @@ void TSdlPlatform::goFullscreen() {
   SDL_RaiseWindow(window_.get());
 }
 
-void TSdlPlatform::processMessages() { pumpEvents(); }
+// Called in a loop while the editor waits inside a tick; a short sleep keeps
+// that wait from taking a whole core.
+void TSdlPlatform::processMessages() {
+  pumpEvents();
+  SDL_Delay(1);
+}
 
 void TSdlPlatform::pumpEvents() {
   SDL_PumpEvents();

@@ -1,0 +1,358 @@
+#include "compiler/Compiler.h"
+
+#include <string>
+#include <unordered_map>
+
+namespace tundrix {
+
+namespace {
+
+TText decimal(int64_t value) { return widen(std::to_string(value)); }
+
+TText lineSuffix(int32_t line) { return u" Line " + decimal(line) + u"."; }
+
+bool beginsWith(TTextView text, TTextView prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+size_t count(TTextView text, char16_t c) {
+  size_t n = 0;
+  for (const char16_t ch : text) n += ch == c ? 1 : 0;
+  return n;
+}
+
+// Without the first n characters.
+TTextView after(TTextView text, size_t n) { return text.substr(std::min(n, text.size())); }
+
+// A text that opens with a quote loses it, and its closing quote if it has one.
+TText unquoted(TTextView s) {
+  TTextView inner = s.substr(1);
+  if (!inner.empty() && inner.back() == u'"') inner.remove_suffix(1);
+  return TText(inner);
+}
+
+bool isQuotedText(TTextView s) { return s.size() >= 2 && s.front() == u'"'; }
+
+// The kinds whose keyword stands alone on its line, by keyword.
+const std::unordered_map<TText, TKind>& simpleKeywords() {
+  static const std::unordered_map<TText, TKind> keywords = [] {
+    std::unordered_map<TText, TKind> map;
+#define TUNDRIX_KEYWORD(NAME, FORM, FAST) \
+  if (TKeywordForm::FORM == TKeywordForm::simple) map.emplace(u## #NAME, TKind::k##NAME);
+    TUNDRIX_INSTRUCTION_KINDS(TUNDRIX_KEYWORD)
+#undef TUNDRIX_KEYWORD
+    return map;
+  }();
+  return keywords;
+}
+
+struct TShortcut {
+  char16_t op;
+  TKind kind;
+};
+
+// In the order they are tried.
+constexpr TShortcut shortcuts[] = {
+    {u'+', TKind::kADD},      {u'-', TKind::kSUBTRACT}, {u'*', TKind::kMULTIPLY},
+    {u'/', TKind::kDIVIDE},   {u'<', TKind::kLESSER},   {u'>', TKind::kGREATER},
+};
+
+}  // namespace
+
+TCompiler::TCompiler() = default;
+
+// ---------------------------------------------------------------- text routines
+
+TText TCompiler::removeQuotes(TTextView s) {
+  TText out;
+  for (const char16_t c : s) {
+    if (c != u'"') out.push_back(c);
+  }
+  return out;
+}
+
+TText TCompiler::spaces(TTextView s) { return trimSpaces(s); }
+
+int32_t TCompiler::letters(TTextView s) {
+  int32_t n = 0;
+  for (const char16_t c : s) n += (c >= u'A' && c <= u'Z') ? 1 : 0;
+  return n;
+}
+
+static bool allLetters(TTextView s) { return TCompiler::letters(s) == static_cast<int32_t>(s.size()); }
+
+bool TCompiler::addInstruction(std::unique_ptr<TInstruction> inst) {
+  if (data->codes > maxInstructions - 1) {
+    error = u"Program too large for compiler.";
+    return false;
+  }
+  prg.push_back(std::move(inst));
+  ++data->codes;
+  return true;
+}
+
+template <typename Instruction, typename... Extra>
+Instruction* TCompiler::append(int32_t line, Extra&&... extra) {
+  auto inst = std::make_unique<Instruction>(line, *data, *fs, std::forward<Extra>(extra)...);
+  Instruction* stored = inst.get();
+  return addInstruction(std::move(inst)) ? stored : nullptr;
+}
+
+bool TCompiler::noEqual(int32_t line, TTextView s) {
+  if (s.find(u'=') == TTextView::npos) return true;
+  error = u"Syntax error. (Possible use of reserved word as variable.)" + lineSuffix(line);
+  return false;
+}
+
+std::unique_ptr<TVarValue> TCompiler::makeVarValue(TTextView s) {
+  if (s == u"TRUE") return std::make_unique<TVarValue>(*data, TVariable(true));
+  if (s == u"FALSE") return std::make_unique<TVarValue>(*data, TVariable(false));
+  if (isQuotedText(s)) return std::make_unique<TVarValue>(*data, TVariable(unquoted(s)));
+  if (allLetters(s)) return std::make_unique<TVarValue>(*data, s);
+  if (count(s, u'.') == 1) return std::make_unique<TVarValue>(*data, TVariable(TVariable::unStringFloat(s)));
+  return std::make_unique<TVarValue>(*data, TVariable(TVariable::unStringInt(s)));
+}
+
+void TCompiler::findGroup(TTextView datastr, TInstructionASSIGN& a) {
+  if (datastr == u"TRUE" || datastr == u"FALSE") {
+    a.d0 = datastr == u"TRUE";
+    a.group = groupBoolean;
+  } else if (isQuotedText(datastr)) {
+    a.d3 = unquoted(datastr);
+    a.group = groupText;
+  } else if (allLetters(datastr)) {
+    a.d3 = TText(datastr);
+    a.group = 4;
+  } else {
+    const size_t dots = count(datastr, u'.');
+    const size_t dashes = count(datastr, u'-');
+    if (dots == 0 && dashes <= 1) {
+      a.d1 = TVariable::unStringInt(datastr);
+      a.group = groupInteger;
+    } else if (dots == 1) {
+      a.d2 = TVariable::unStringFloat(datastr);
+      a.group = groupReal;
+    } else {
+      error = TText(datastr) + u" not understood.";
+    }
+  }
+  a.prepare();
+}
+
+// ---------------------------------------------------------------- the walk
+
+void TCompiler::compile(TProgramData& dat, TFullscreen& tfs) {
+  fs = &tfs;
+  data = &dat;
+  error.clear();
+  prg.clear();
+  prg.reserve(static_cast<size_t>(dat.lines) * 2 + 1);
+  caseCounter_ = 0;
+  data->codes = 0;
+  data->subs.clear();
+  included.clear();
+  for (int32_t line = 0; error.empty() && line < data->lines; ++line) {
+    compileLine(line, data->source[static_cast<size_t>(line)]);
+  }
+  if (error.empty()) append<TInstructionEXIT>(data->lines);
+}
+
+bool TCompiler::compileLine(int32_t line, TTextView text) {
+  if (text.empty() || text == u"REM" || beginsWith(text, u"REM ")) return true;
+  const auto simple = simpleKeywords().find(TText(text));
+  if (simple != simpleKeywords().end()) {
+    return addInstruction(makeSimpleInstruction(simple->second, line, *data, *fs));
+  }
+  if (beginsWith(text, u"PRINT ")) {
+    compilePrint(line, text, TKind::kPRINT);
+  } else if (beginsWith(text, u"PRINTLINE ")) {
+    compilePrint(line, text, TKind::kPRINTLINE);
+  } else if (beginsWith(text, u"PRINTLINEWRAP ")) {
+    compilePrint(line, text, TKind::kPRINTLINEWRAP);
+  } else if (beginsWith(text, u"SUB ")) {
+    compileSub(line, text);
+  } else if (text == u"ENDWHILE") {
+    append<TInstructionENDWHILE>(line);
+  } else if (text == u"ENDIFNOT") {
+    append<TInstructionENDIFNOT>(line);
+  } else if (text == u"ENDIF") {
+    append<TInstructionENDIF>(line);
+  } else if (text == u"REPEAT") {
+    append<TInstructionREPEAT>(line);
+  } else if (compileCondition(line, text)) {
+  } else if (text == u"ENDSWITCH") {
+    caseCounter_ = 0;
+    append<TInstructionENDSWITCH>(line);
+  } else if (beginsWith(text, u"FOR ")) {
+    compileFor(line, text);
+  } else if (beginsWith(text, u"NEXT ")) {
+    compileNext(line, text);
+  } else if (beginsWith(text, u"INCLUDE ")) {
+    compileInclude(text);
+  } else if (text.find(u'=') == 0) {
+    error = u"Variable name needed.";
+  } else if (text.find(u'=') != TTextView::npos) {
+    const size_t null = text.find(u"NULL");
+    if (null != TTextView::npos && null > 0) {
+      compileNull(line, text);
+    } else {
+      compileAssignment(line, text);
+    }
+  } else if (compileShortcut(line, text)) {
+  } else if (allLetters(text)) {
+    append<TInstructionCALL>(line, TText(text));
+  }
+  return error.empty();
+}
+
+// IFNOT, IF, WHILE, UNTIL, SWITCH and CASE: a keyword and one operand. The
+// order matters only for IFNOT before IF; the rest cannot be mistaken.
+bool TCompiler::compileCondition(int32_t line, TTextView text) {
+  TTextView operand;
+  std::unique_ptr<TVarValue>* field = nullptr;
+  if (beginsWith(text, u"IFNOT ")) {
+    auto* inst = append<TInstructionIFNOT>(line);
+    if (inst == nullptr) return true;
+    field = &inst->vv;
+    operand = after(text, 5);
+  } else if (beginsWith(text, u"IF ")) {
+    auto* inst = append<TInstructionIF>(line);
+    if (inst == nullptr) return true;
+    field = &inst->vv;
+    operand = after(text, 2);
+  } else if (beginsWith(text, u"WHILE ")) {
+    auto* inst = append<TInstructionWHILE>(line);
+    if (inst == nullptr) return true;
+    field = &inst->vv;
+    operand = after(text, 5);
+  } else if (beginsWith(text, u"UNTIL ")) {
+    auto* inst = append<TInstructionUNTIL>(line);
+    if (inst == nullptr) return true;
+    field = &inst->vv;
+    operand = after(text, 5);
+  } else if (beginsWith(text, u"SWITCH ")) {
+    caseCounter_ = 0;
+    auto* inst = append<TInstructionSWITCH>(line);
+    if (inst == nullptr) return true;
+    field = &inst->vv;
+    operand = after(text, 6);
+  } else if (beginsWith(text, u"CASE ")) {
+    if (++caseCounter_ > 1 && append<TInstructionBREAK>(line) == nullptr) return true;
+    auto* inst = append<TInstructionCASE>(line);
+    if (inst == nullptr) return true;
+    field = &inst->vv;
+    operand = after(text, 4);
+  } else {
+    return false;
+  }
+  const TText trimmed = spaces(operand);
+  if (noEqual(line, trimmed)) *field = makeVarValue(trimmed);
+  return true;
+}
+
+void TCompiler::compilePrint(int32_t line, TTextView text, TKind kind) {
+  const TText value = spaces(after(text, text.find(u' ') + 1));
+  auto* assign = append<TInstructionASSIGN>(line, TText(u"TEXT"));
+  if (assign == nullptr) return;
+  findGroup(value, *assign);
+  addInstruction(makeSimpleInstruction(kind, line, *data, *fs));
+}
+
+// The text of an assignment or NULL line without its LET.
+static TText withoutLet(TTextView text) { return TCompiler::spaces(beginsWith(text, u"LET ") ? after(text, 3) : text); }
+
+void TCompiler::compileAssignment(int32_t line, TTextView text) {
+  const TText statement = withoutLet(text);
+  const size_t equal = statement.find(u'=');
+  const TText name = spaces(TTextView(statement).substr(0, equal));
+  if (name.empty()) {
+    error = u"Variable name needed.";
+    return;
+  }
+  auto* assign = append<TInstructionASSIGN>(line, name);
+  if (assign != nullptr) findGroup(spaces(after(statement, equal + 1)), *assign);
+}
+
+void TCompiler::compileNull(int32_t line, TTextView text) {
+  const TText statement = withoutLet(text);
+  const TText name = spaces(TTextView(statement).substr(0, statement.find(u'=')));
+  if (name != TProgramData::pointerName) append<TInstructionNULL>(line, name);
+}
+
+void TCompiler::compileInclude(TTextView text) { included.insert(spaces(removeQuotes(after(text, 7)))); }
+
+void TCompiler::compileFor(int32_t line, TTextView text) {
+  const TText forText = spaces(after(text, 3));
+  const size_t equal = forText.find(u'=');
+  if (equal == TText::npos) {
+    error = u"Syntax error.";
+    return;
+  }
+  const TText name = spaces(TTextView(forText).substr(0, equal));
+  const TTextView range = after(forText, equal + 1);
+  auto* loop = append<TInstructionFOR>(line, name);
+  if (loop == nullptr) return;
+  const size_t to = range.find(u" TO ");
+  const TText start = spaces(to == TTextView::npos ? range : range.substr(0, to));
+  const TText end = spaces(after(range, to == TTextView::npos ? 3 : to + 4));
+  if (noEqual(line, start)) loop->vv1 = makeVarValue(start);
+  if (noEqual(line, end)) loop->vv2 = makeVarValue(end);
+}
+
+void TCompiler::compileNext(int32_t line, TTextView text) {
+  const TText name = spaces(after(text, 4));
+  if (noEqual(line, name)) append<TInstructionNEXT>(line, name);
+}
+
+void TCompiler::compileSub(int32_t line, TTextView text) {
+  auto* sub = append<TInstructionSUB>(line);
+  if (sub == nullptr) return;
+  const TText name = spaces(after(text, 3));
+  if (!noEqual(line, name)) return;
+  if (!allLetters(name)) {
+    error = u"SUB name may only contain letters." + lineSuffix(line);
+  } else if (data->isReserved(name)) {
+    error = name + u" is reserved word." + lineSuffix(line);
+  } else if (data->isSub(name)) {
+    error = name + u" is already a declared SUB." + lineSuffix(line);
+  } else {
+    sub->name = name;
+    data->subs.push_back(name);
+  }
+}
+
+bool TCompiler::compileShortcut(int32_t line, TTextView text) {
+  for (const TShortcut& shortcut : shortcuts) {
+    const size_t at = text.find(shortcut.op);
+    if (at == TTextView::npos || at == 0) continue;
+    if (text.find(u'"') != TTextView::npos) {
+      error = u"SHORTCUT " + TText(1, shortcut.op) + u" CANNOT USE A STRING VALUE. (TRY A VARIABLE CONTAINING A STRING.)" +
+              lineSuffix(line);
+      return true;
+    }
+    auto* one = append<TInstructionASSIGN>(line, TText(u"VARONE"));
+    if (one == nullptr) return true;
+    findGroup(spaces(text.substr(0, at)), *one);
+    auto* two = append<TInstructionASSIGN>(line, TText(u"VARTWO"));
+    if (two == nullptr) return true;
+    findGroup(spaces(after(text, at + 1)), *two);
+    addInstruction(makeSimpleInstruction(shortcut.kind, line, *data, *fs));
+    return true;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------- listing
+
+std::string TCompiler::listing() const {
+  std::string out;
+  for (size_t i = 0; i < prg.size(); ++i) {
+    const TInstruction& inst = *prg[i];
+    std::string index = std::to_string(i);
+    index.insert(0, index.size() < 4 ? 4 - index.size() : 0, ' ');
+    const TText operands = inst.operands();
+    out += index + "  line " + std::to_string(inst.ln) + (inst.fast ? "  fast  " : "  slow  ") +
+           narrow(kindInfo(inst.kind).name) + (operands.empty() ? "" : " " + narrow(operands)) + "\n";
+  }
+  return out;
+}
+
+}  // namespace tundrix

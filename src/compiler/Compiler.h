@@ -1,0 +1,72 @@
+#pragma once
+// Turns the stored program lines into a flat array of instructions and links
+// the blocks. The first error stops the work; its message is in `error`.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "instructions/Instructions.h"
+#include "screen/Fullscreen320.h"
+#include "values/Data.h"
+#include "values/Text.h"
+
+namespace tundrix {
+
+class TCompiler {
+ public:
+  static constexpr int32_t maxInstructions = 50000;
+
+  TCompiler();
+  TCompiler(const TCompiler&) = delete;
+  TCompiler& operator=(const TCompiler&) = delete;
+
+  TText error;
+  TProgramData* data = nullptr;
+  TFullscreen* fs = nullptr;
+  // Entries 0 to data->codes - 1 are the compiled program.
+  std::vector<std::unique_ptr<TInstruction>> prg;
+  std::unordered_set<TText> included;
+
+  // Appends an instruction; the 50001st is refused with a message.
+  bool addInstruction(std::unique_ptr<TInstruction> inst);
+  static TText removeQuotes(TTextView s);
+  static TText spaces(TTextView s);
+  static int32_t letters(TTextView s);
+  std::unique_ptr<TVarValue> makeVarValue(TTextView s);
+  bool noEqual(int32_t line, TTextView s);
+  void findGroup(TTextView datastr, TInstructionASSIGN& a);
+
+  void compile(TProgramData& dat, TFullscreen& tfs);
+  TText linkLine(int32_t prgLine) const;
+  void linker();
+
+  // Frees the instructions of the last compile.
+  void releaseProgram() { prg.clear(); }
+
+  // The compiled program, an instruction a line: index, source line, fast
+  // flag, kind and operands.
+  std::string listing() const;
+
+ private:
+  bool compileLine(int32_t line, TTextView text);
+  bool compileCondition(int32_t line, TTextView text);
+  void compilePrint(int32_t line, TTextView text, TKind kind);
+  void compileAssignment(int32_t line, TTextView text);
+  void compileNull(int32_t line, TTextView text);
+  void compileInclude(TTextView text);
+  void compileFor(int32_t line, TTextView text);
+  void compileNext(int32_t line, TTextView text);
+  void compileSub(int32_t line, TTextView text);
+  bool compileShortcut(int32_t line, TTextView text);
+  void checkForLoops();
+
+  template <typename Instruction, typename... Extra>
+  Instruction* append(int32_t line, Extra&&... extra);
+
+  int32_t caseCounter_ = 0;
+};
+
+}  // namespace tundrix

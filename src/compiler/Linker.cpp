@@ -1,0 +1,244 @@
+// Finds every block instruction's partner. Each partner is found by one pass
+// over the program (pending lists and a map of SUB names instead of a search
+// per instruction); the results are then applied in program order, so the
+// first failure reported is the one at the lowest index, as a search per
+// instruction in program order would report it.
+
+#include <array>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "compiler/Compiler.h"
+
+namespace tundrix {
+
+namespace {
+
+constexpr int32_t noPartner = -1;
+
+template <typename T>
+T& as(TInstruction& inst) {
+  return static_cast<T&>(inst);
+}
+
+TText decimal(int64_t value) { return widen(std::to_string(value)); }
+
+class TPartners {
+ public:
+  explicit TPartners(const std::vector<std::unique_ptr<TInstruction>>& prg) : prg_(prg), partner_(prg.size(), noPartner) {
+    firstAfter(TKind::kIF, TKind::kENDIF);
+    firstAfter(TKind::kIFNOT, TKind::kENDIFNOT);
+    switchPartners();
+    nested(TKind::kWHILE, TKind::kENDWHILE);
+    repeatPartners();
+    forPartners();
+    callPartners();
+  }
+
+  int32_t operator[](size_t i) const { return partner_[i]; }
+
+ private:
+  TKind kindAt(size_t i) const { return prg_[i]->kind; }
+
+  // IF takes the first ENDIF after it; IFNOT the first ENDIFNOT.
+  void firstAfter(TKind opener, TKind closer) {
+    int32_t next = noPartner;
+    for (size_t i = prg_.size(); i-- > 0;) {
+      if (kindAt(i) == opener) partner_[i] = next;
+      if (kindAt(i) == closer) next = static_cast<int32_t>(i);
+    }
+  }
+
+  // A CASE goes to the next CASE or ENDSWITCH of its own SWITCH, a BREAK to
+  // its ENDSWITCH; the CASEs of inner SWITCH blocks are passed over.
+  void switchPartners() {
+    struct TLevel {
+      std::vector<size_t> cases;
+      std::vector<size_t> breaks;
+    };
+    std::vector<TLevel> levels(1);
+    for (size_t i = 0; i < prg_.size(); ++i) {
+      switch (kindAt(i)) {
+        case TKind::kSWITCH:
+          levels.emplace_back();
+          break;
+        case TKind::kCASE:
+          resolve(levels.back().cases, i);
+          levels.back().cases.push_back(i);
+          break;
+        case TKind::kBREAK:
+          levels.back().breaks.push_back(i);
+          break;
+        case TKind::kENDSWITCH:
+          resolve(levels.back().cases, i);
+          resolve(levels.back().breaks, i);
+          if (levels.size() > 1) levels.pop_back();
+          break;
+        default:
+          break;
+      }
+    }
+  }
+
+  // A WHILE goes to its matching ENDWHILE; blocks nest.
+  void nested(TKind opener, TKind closer) {
+    std::vector<size_t> open;
+    for (size_t i = 0; i < prg_.size(); ++i) {
+      if (kindAt(i) == opener) open.push_back(i);
+      if (kindAt(i) == closer && !open.empty()) {
+        partner_[open.back()] = static_cast<int32_t>(i);
+        open.pop_back();
+      }
+    }
+  }
+
+  // An UNTIL goes back to its matching REPEAT; blocks nest.
+  void repeatPartners() {
+    std::vector<size_t> open;
+    for (size_t i = 0; i < prg_.size(); ++i) {
+      if (kindAt(i) == TKind::kREPEAT) open.push_back(i);
+      if (kindAt(i) == TKind::kUNTIL && !open.empty()) {
+        partner_[i] = static_cast<int32_t>(open.back());
+        open.pop_back();
+      }
+    }
+  }
+
+  // A NEXT closes the nearest FOR above it with the same name.
+  void forPartners() {
+    std::unordered_map<TText, size_t> latestFor;
+    for (size_t i = 0; i < prg_.size(); ++i) {
+      if (kindAt(i) == TKind::kFOR) latestFor[static_cast<const TInstructionFOR&>(*prg_[i]).name] = i;
+      if (kindAt(i) == TKind::kNEXT) {
+        const auto found = latestFor.find(static_cast<const TInstructionNEXT&>(*prg_[i]).name);
+        if (found != latestFor.end()) partner_[i] = static_cast<int32_t>(found->second);
+      }
+    }
+  }
+
+  // A CALL goes to the first SUB of its name anywhere in the program.
+  void callPartners() {
+    std::unordered_map<TText, size_t> firstSub;
+    for (size_t i = 0; i < prg_.size(); ++i) {
+      if (kindAt(i) == TKind::kSUB) firstSub.emplace(static_cast<const TInstructionSUB&>(*prg_[i]).name, i);
+    }
+    for (size_t i = 0; i < prg_.size(); ++i) {
+      if (kindAt(i) != TKind::kCALL) continue;
+      const auto found = firstSub.find(static_cast<const TInstructionCALL&>(*prg_[i]).name);
+      if (found != firstSub.end()) partner_[i] = static_cast<int32_t>(found->second);
+    }
+  }
+
+  void resolve(std::vector<size_t>& pending, size_t partner) {
+    for (const size_t i : pending) partner_[i] = static_cast<int32_t>(partner);
+    pending.clear();
+  }
+
+  const std::vector<std::unique_ptr<TInstruction>>& prg_;
+  std::vector<int32_t> partner_;
+};
+
+// The pairs whose counts must agree, in the order they are compared.
+struct TCountedPair {
+  TKind opener;
+  TKind closer;
+  const char16_t* message;
+};
+
+constexpr TCountedPair countedPairs[] = {
+    {TKind::kIF, TKind::kENDIF, u"MISMATCHED COUNT OF IF/ENDIF PAIRS."},
+    {TKind::kIFNOT, TKind::kENDIFNOT, u"MISMATCHED COUNT OF IFNOT/ENDIFNOT PAIRS."},
+    {TKind::kREPEAT, TKind::kUNTIL, u"MISMATCHED COUNT OF REPEAT/UNTIL PAIRS."},
+    {TKind::kSWITCH, TKind::kENDSWITCH, u"MISMATCHED COUNT OF SWITCH/ENDSWITCH PAIRS."},
+    {TKind::kFOR, TKind::kNEXT, u"MISMATCHED COUNT OF FOR/NEXT PAIRS."},
+    {TKind::kWHILE, TKind::kENDWHILE, u"MISMATCHED COUNT OF WHILE/ENDWHILE PAIRS."},
+};
+
+}  // namespace
+
+TText TCompiler::linkLine(int32_t prgLine) const {
+  return u" Line " + decimal(prg[static_cast<size_t>(prgLine)]->ln) + u".";
+}
+
+void TCompiler::linker() {
+  error.clear();
+  const TPartners partners(prg);
+  std::array<int32_t, 256> counts{};
+  const auto codes = static_cast<int32_t>(prg.size());
+  for (int32_t i = 0; i < codes && error.empty(); ++i) {
+    TInstruction& inst = *prg[static_cast<size_t>(i)];
+    ++counts[static_cast<size_t>(inst.kind)];
+    const int32_t partner = partners[static_cast<size_t>(i)];
+    switch (inst.kind) {
+      case TKind::kIFNOT:
+        if (partner == noPartner) error = u"ENDIFNOT not found." + linkLine(i);
+        else as<TInstructionIFNOT>(inst).jump = partner;
+        break;
+      case TKind::kIF:
+        if (partner == noPartner) error = u"ENDIF not found." + linkLine(i);
+        else as<TInstructionIF>(inst).jump = partner;
+        break;
+      case TKind::kCASE:
+        if (partner == noPartner) error = u"ENDSWITCH not found." + linkLine(i);
+        else as<TInstructionCASE>(inst).jump = partner;
+        break;
+      case TKind::kBREAK:
+        if (partner == noPartner) error = u"ENDSWITCH not found." + linkLine(i);
+        else as<TInstructionBREAK>(inst).jump = partner;
+        break;
+      case TKind::kCALL:
+        if (partner == noPartner) {
+          error = u"CALL " + as<TInstructionCALL>(inst).name + u" cannot find SUB declaration." + linkLine(i);
+        } else {
+          as<TInstructionCALL>(inst).jump = partner;
+        }
+        break;
+      case TKind::kWHILE:
+        if (partner == noPartner) {
+          error = u"WHILE cannot find ENDWHILE." + linkLine(i);
+        } else {
+          as<TInstructionWHILE>(inst).jump = partner;
+          as<TInstructionENDWHILE>(*prg[static_cast<size_t>(partner)]).jump = i;
+        }
+        break;
+      case TKind::kUNTIL:
+        if (partner == noPartner) error = u"UNTIL cannot find REPEAT." + linkLine(i);
+        else as<TInstructionUNTIL>(inst).jump = partner;
+        break;
+      case TKind::kNEXT:
+        if (partner == noPartner) {
+          error = u"NEXT " + as<TInstructionNEXT>(inst).name + u" cannot find FOR." + linkLine(i);
+        } else {
+          as<TInstructionFOR>(*prg[static_cast<size_t>(partner)]).next = &as<TInstructionNEXT>(inst);
+          as<TInstructionNEXT>(inst).jump = partner + 1;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  if (!error.empty()) return;
+  for (const TCountedPair& pair : countedPairs) {
+    if (counts[static_cast<size_t>(pair.opener)] != counts[static_cast<size_t>(pair.closer)]) {
+      error = pair.message;
+      return;
+    }
+  }
+  checkForLoops();
+}
+
+// Every FOR has been counted against a NEXT, but one NEXT can close a FOR
+// that another NEXT closed already, leaving a FOR that nothing closes.
+void TCompiler::checkForLoops() {
+  for (size_t i = 0; i < prg.size(); ++i) {
+    if (prg[i]->kind != TKind::kFOR) continue;
+    const auto& loop = static_cast<const TInstructionFOR&>(*prg[i]);
+    if (loop.next == nullptr) {
+      error = u"FOR " + loop.name + u" cannot find NEXT." + linkLine(static_cast<int32_t>(i));
+      return;
+    }
+  }
+}
+
+}  // namespace tundrix

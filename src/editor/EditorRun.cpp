@@ -1,0 +1,132 @@
+// Running a program: RUN, the slice of each tick, the end of a run, and the
+// predefined colour variables.
+
+#include <new>
+
+#include "editor/Editor.h"
+
+namespace tundrix {
+
+namespace {
+
+struct TPredefined {
+  const char16_t* name;
+  uint32_t colour;
+};
+
+// TEXTCOLOR and BACKCOLOR come first, from the screen's current colours.
+constexpr TPredefined colourConstants[] = {
+    {u"COLORBLACK", 0x000000},        {u"COLORWHITE", 0xFFFFFF},        {u"COLORRED", 0xFF0000},
+    {u"COLORYELLOW", 0xFFFF00},       {u"COLORGREEN", 0x00FF00},        {u"COLORBLUE", 0x0000FF},
+    {u"COLORVIOLET", 0xFF00FF},       {u"COLORPURPLE", 0xA000FF},       {u"COLORORANGE", 0xC08000},
+    {u"COLORBROWN", 0x5C3000},        {u"COLORINDIGO", 0x00FFFF},       {u"COLORCYAN", 0xC0FFFF},
+    {u"COLORGREY", 0x808080},         {u"COLORPINK", 0xFF80C0},         {u"COLORLIGHTGREY", 0xC0C0C0},
+    {u"COLORDARKGREY", 0x404040},     {u"COLORPASTELBLUE", 0xD0D1F0},   {u"COLORPASTELGREEN", 0xD1F0D0},
+    {u"COLORPASTELYELLOW", 0xEFEFCF}, {u"COLORPASTELRED", 0xF0D0D1},
+};
+
+}  // namespace
+
+void TEditorSystem::presentText() {
+  fs->showMapLetter();
+  fs->showMapPixel();
+}
+
+void TEditorSystem::commandRun() {
+  if (data->lines < 1) {
+    print(u"No Program to Run.");
+    blankRow();
+    return;
+  }
+  blankRow();
+  printAutosave();
+  blankRow();
+  print(u"Compiling...");
+  presentText();
+  compiler->compile(*data, *fs);
+  if (compiler->error.empty()) {
+    print(u"Linking...");
+    presentText();
+    compiler->linker();
+  }
+  if (compiler->error.empty()) {
+    startRun();
+    return;
+  }
+  blankRow();
+  fs->txprintlnwrap(compiler->error);
+  blankRow();
+  compiler->releaseProgram();
+  presentText();
+}
+
+void TEditorSystem::startRun() {
+  print(u"Running...");
+  data->removeVars();
+  data->switchStack.clear();
+  loadVars();
+  data->switchValue.reset();
+  data->stack.clear();
+  fs->offscreen = false;
+  fs->validMaps.fill(-1);
+  data->now = 0;
+  data->runerror.clear();
+  blankRow();
+  presentText();
+  fs->saveLastScreen();
+  prgRunning = true;
+}
+
+void TEditorSystem::loadVars() {
+  data->vars.putScalar(data->fixed.TEXTCOLOR, TValue(int64_t{fs->defaultColor1}));
+  data->vars.putScalar(data->fixed.BACKCOLOR, TValue(int64_t{fs->defaultColor2}));
+  for (const TPredefined& constant : colourConstants) {
+    data->vars.putScalar(data->vars.slotOf(constant.name), TValue(int64_t{constant.colour}));
+  }
+}
+
+// The first instruction runs whatever it is; the ones after it only while
+// they are fast (or the screen is hidden), at most `timing` of them.
+void TEditorSystem::runSlice() {
+  TProgramData& d = *data;
+  const auto& prg = compiler->prg;
+  try {
+    prg[static_cast<size_t>(d.now)]->run();
+    if (!d.runerror.empty()) {
+      prgExit();
+      return;
+    }
+    ++d.now;
+    for (int32_t counter = 0; d.now < d.codes && counter < d.timing; ++counter) {
+      TInstruction& next = *prg[static_cast<size_t>(d.now)];
+      if (!next.fast && !fs->offscreen) break;
+      next.run();
+      if (!d.runerror.empty()) {
+        prgExit();
+        return;
+      }
+      ++d.now;
+    }
+  } catch (const std::bad_alloc&) {
+    d.runerror = u"Out of memory.";
+    prgExit();
+  }
+}
+
+void TEditorSystem::prgExit() {
+  prgRunning = false;
+  data->timing = TProgramData::defaultTiming;
+  fs->displayMode = 0;
+  fs->clearMapPixel();
+  if (!data->runerror.empty()) fs->txprintlnwrap(data->runerror);
+  data->switchValue.reset();
+  data->switchStack.clear();
+  data->switchStack.shrink_to_fit();
+  compiler->releaseProgram();
+  data->removeVars();
+  blankRow();
+  print(u"EDITOR READY.");
+  blankRow();
+}
+
+}  // namespace tundrix

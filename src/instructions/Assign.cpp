@@ -1,0 +1,128 @@
+// Assignment and the clearing of a variable.
+
+#include "instructions/Instructions.h"
+
+namespace tundrix {
+
+namespace {
+
+constexpr int32_t groupVariable = 4;
+
+TText quotedText(const TText& text) { return u"\"" + text + u"\""; }
+
+// Moves an array's current index on, back to 0 after the last element.
+void advanceIndex(TVariable& array) {
+  ++array.d1;
+  if (array.d1 >= static_cast<int64_t>(array.a.size())) array.d1 = 0;
+}
+
+}  // namespace
+
+TInstructionASSIGN::TInstructionASSIGN(int32_t linenumber, TProgramData& d, TFullscreen& fs, TText variableName)
+    : TInstruction(TKind::kASSIGN, linenumber, d, fs), name(std::move(variableName)) {}
+
+void TInstructionASSIGN::prepare() {
+  nameSlot_ = vars().slotOf(name);
+  refusedReserved_ = data->isReserved(name);
+  if (name == u"TEXTCOLOR") colour_ = Colour::text;
+  if (name == u"BACKCOLOR") colour_ = Colour::back;
+  switch (group) {
+    case groupBoolean: literal_ = TValue(d0); break;
+    case groupInteger: literal_ = TValue(d1); break;
+    case groupReal: literal_ = TValue(d2); break;
+    case groupText: literal_ = TValue(d3); break;
+    default: sourceSlot_ = vars().slotOf(d3); break;
+  }
+}
+
+void TInstructionASSIGN::run() {
+  if (refusedReserved_) {
+    failOnLine(name + u" is a reserved word.");
+    return;
+  }
+  if (declaredSub_ == SubCheck::unknown) declaredSub_ = data->isSub(name) ? SubCheck::yes : SubCheck::no;
+  if (declaredSub_ == SubCheck::yes) {
+    failOnLine(name + u" is a declared SUB.");
+    return;
+  }
+  TVariable* target = vars().at(nameSlot_);
+  if (target != nullptr && target->dim) {
+    assignIntoArray(*target);
+  } else {
+    assignScalar();
+  }
+}
+
+void TInstructionASSIGN::assignIntoArray(TVariable& array) {
+  if (!array.hasCurrentElement()) {
+    fail(u"Index out of range.");
+    return;
+  }
+  TValue value;
+  if (group == groupVariable) {
+    TVariable* source = vars().at(sourceSlot_);
+    if (source == nullptr) {
+      notDeclared(sourceSlot_);
+      return;
+    }
+    if (source->dim && !source->hasCurrentElement()) {
+      failOnLine(u"Index out of range.");
+      return;
+    }
+    value = source->current();
+    if (source->dim) advanceIndex(*source);
+  } else {
+    value = literal_;
+  }
+  // The index may have moved if the source is the array itself.
+  array.a[static_cast<size_t>(array.d1)] = std::move(value);
+  advanceIndex(array);
+}
+
+void TInstructionASSIGN::assignScalar() {
+  if (group != groupVariable) {
+    vars().putScalar(nameSlot_, literal_);
+  } else {
+    // The old variable goes first: X = X finds nothing to copy.
+    TVariable* source = sourceSlot_ == nameSlot_ ? nullptr : vars().at(sourceSlot_);
+    if (source == nullptr) {
+      remover(nameSlot_);
+      notDeclared(sourceSlot_);
+      return;
+    }
+    if (source->dim && !source->hasCurrentElement()) {
+      remover(nameSlot_);
+      failOnLine(u"Index out of range.");
+      return;
+    }
+    vars().putScalar(nameSlot_, source->current(), vars().linkTo(sourceSlot_));
+    if (source->dim) advanceIndex(*source);
+  }
+  if (colour_ != Colour::none) setScreenColour();
+}
+
+void TInstructionASSIGN::setScreenColour() {
+  const auto colour = static_cast<uint32_t>(vars().at(nameSlot_)->toInt());
+  if (colour_ == Colour::text) {
+    f->defaultColor1 = colour;
+  } else {
+    f->defaultColor2 = colour;
+  }
+}
+
+TText TInstructionASSIGN::operands() const {
+  switch (group) {
+    case groupBoolean: return name + u" = " + (d0 ? u"TRUE" : u"FALSE");
+    case groupInteger: return name + u" = " + TValue(d1).toStr();
+    case groupReal: return name + u" = " + TValue(d2).toStr();
+    case groupText: return name + u" = " + quotedText(d3);
+    default: return name + u" = " + d3;
+  }
+}
+
+TInstructionNULL::TInstructionNULL(int32_t linenumber, TProgramData& d, TFullscreen& fs, TText variableName)
+    : TInstruction(TKind::kNULL, linenumber, d, fs), name(std::move(variableName)), slot_(d.vars.slotOf(name)) {}
+
+void TInstructionNULL::run() { remover(slot_); }
+
+}  // namespace tundrix

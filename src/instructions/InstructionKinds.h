@@ -1,0 +1,53 @@
+#pragma once
+// The one list of instruction kinds. Everything that must agree on the kinds
+// (the kind enumeration, the compiler's keywords, the fast flags, the names
+// the listing prints) is generated from it.
+//
+//   X(NAME, KEYWORD FORM, FAST)
+//
+// NAME gives the kind kNAME and the class TInstructionNAME (used only with #
+// and ##, so that NAME is never expanded as a macro of its own). KEYWORD FORM
+// says how the compiler makes it: `simple` for a keyword alone on its line,
+// `statement` for the instructions that the statement forms make. FAST is
+// false for the instructions that change what the screen shows: each of them
+// ends a slice so that the screen is presented between two of them.
+
+#define TUNDRIX_INSTRUCTION_KINDS(X)   \
+  X(ASSIGN, statement, true)           \
+  X(NULL, statement, true)             \
+  X(IF, statement, true)               \
+  X(ENDIF, statement, true)            \
+  X(IFNOT, statement, true)            \
+  X(ENDIFNOT, statement, true)         \
+  X(WHILE, statement, true)            \
+  X(ENDWHILE, statement, true)         \
+  X(REPEAT, statement, true)           \
+  X(UNTIL, statement, true)            \
+  X(FOR, statement, true)              \
+  X(NEXT, statement, true)             \
+  X(SWITCH, statement, true)           \
+  X(CASE, statement, true)             \
+  X(BREAK, statement, true)            \
+  X(ENDSWITCH, statement, true)        \
+  X(SUB, statement, true)              \
+  X(CALL, statement, true)             \
+  X(EXIT, statement, true)             \
+  X(ADD, simple, true)                 \
+  X(SUBTRACT, simple, true)            \
+  X(MULTIPLY, simple, true)            \
+  X(DIVIDE, simple, true)              \
+  X(EQUALTO, simple, true)             \
+  X(NOTEQUALTO, simple, true)          \
+  X(LESSER, simple, true)              \
+  X(GREATER, simple, true)             \
+  X(AND, simple, true)                 \
+  X(OR, simple, true)                  \
+  X(NOT, simple, true)                 \
+  X(SETTIMING, simple, true)           \
+  X(SCREENHIDE, simple, false)         \
+  X(SCREENSHOW, simple, false)         \
+  X(PRINT, simple, false)              \
+  X(PRINTLINE, simple, false)          \
+  X(PRINTLINEWRAP, simple, false)      \
+  X(PRINTXY, simple, false)            \
+  X(CLS, simple, false)

@@ -1,0 +1,62 @@
+#include "instructions/Instructions.h"
+
+#include <string>
+
+namespace tundrix {
+
+namespace {
+
+constexpr TKindInfo kinds[] = {
+#define TUNDRIX_KIND_INFO(NAME, FORM, FAST) {u## #NAME, TKeywordForm::FORM, FAST},
+    TUNDRIX_INSTRUCTION_KINDS(TUNDRIX_KIND_INFO)
+#undef TUNDRIX_KIND_INFO
+};
+
+}  // namespace
+
+const TKindInfo& kindInfo(TKind kind) { return kinds[static_cast<size_t>(kind)]; }
+
+TInstruction::TInstruction(TKind k, int32_t linenumber, TProgramData& d, TFullscreen& fs)
+    : fast(kindInfo(k).fast), kind(k), ln(linenumber), data(&d), f(&fs) {}
+
+TText TInstruction::lineError() const { return u" Line " + widen(std::to_string(ln)) + u"."; }
+
+void TInstruction::notDeclared(Slot slot) {
+  data->runerror = TText(vars().nameOf(slot)) + u" not declared." + lineError();
+}
+
+TVariable* TInstruction::get(Slot slot) {
+  if (!data->runerror.empty()) return nullptr;
+  TVariable* found = vars().at(slot);
+  if (found == nullptr) notDeclared(slot);
+  return found;
+}
+
+void TInstruction::exiter() {
+  if (data->stack.empty()) {
+    data->now = data->codes;
+  } else {
+    data->now = data->stack.back();
+    data->stack.pop_back();
+  }
+}
+
+void TInstruction::remover(Slot slot) { vars().remove(slot); }
+
+std::unique_ptr<TInstruction> makeSimpleInstruction(TKind kind, int32_t linenumber, TProgramData& d, TFullscreen& fs) {
+  switch (kind) {
+#define TUNDRIX_MAKE_simple(NAME) \
+  case TKind::k##NAME:            \
+    return std::make_unique<TInstruction##NAME>(linenumber, d, fs);
+#define TUNDRIX_MAKE_statement(NAME)
+#define TUNDRIX_MAKE(NAME, FORM, FAST) TUNDRIX_MAKE_##FORM(NAME)
+    TUNDRIX_INSTRUCTION_KINDS(TUNDRIX_MAKE)
+#undef TUNDRIX_MAKE
+#undef TUNDRIX_MAKE_statement
+#undef TUNDRIX_MAKE_simple
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace tundrix
