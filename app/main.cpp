@@ -23,7 +23,8 @@ constexpr const char* usage =
     "  tundrix --headless SCRIPT       run a script with no window (SCRIPT may be - for standard input)\n"
     "    --documents DIR               the folder that stands for the user's documents folder\n"
     "    --seed N                      seed the random generator with N instead of the clock\n"
-    "  tundrix --listing FILE          print the compiled form of a program file\n"
+    "  tundrix --listing FILE          print the compiled form of a program file (or its compile or\n"
+    "                                  link error: exit status 1)\n"
     "  tundrix --help | --version\n";
 
 enum class TMode { fullScreen, window, headless, listing, help, version };
@@ -169,7 +170,7 @@ int run(const TArguments& arguments) {
   switch (arguments.mode) {
     case TMode::help: std::cout << usage; return 0;
     case TMode::version: std::cout << "Tundrix Basic " << TUNDRIX_VERSION << '\n'; return 0;
-    case TMode::listing: std::cerr << "tundrix: --listing is not available in this version\n"; return badArguments;
+    case TMode::listing: return tundrix::runListing(arguments.file, std::cout, std::cerr);
     case TMode::headless: return runScript(arguments);
     case TMode::fullScreen:
     case TMode::window: return runWindowed(arguments);

@@ -342,15 +342,25 @@ bool TCompiler::compileShortcut(int32_t line, TTextView text) {
 
 // ---------------------------------------------------------------- listing
 
+static std::string padded(std::string text, size_t width, bool left) {
+  if (text.size() < width) text.insert(left ? text.size() : 0, width - text.size(), ' ');
+  return text;
+}
+
 std::string TCompiler::listing() const {
+  std::unordered_map<const TInstruction*, size_t> indexOf;
+  for (size_t i = 0; i < prg.size(); ++i) indexOf.emplace(prg[i].get(), i);
   std::string out;
   for (size_t i = 0; i < prg.size(); ++i) {
     const TInstruction& inst = *prg[i];
-    std::string index = std::to_string(i);
-    index.insert(0, index.size() < 4 ? 4 - index.size() : 0, ' ');
-    const TText operands = inst.operands();
-    out += index + "  line " + std::to_string(inst.ln) + (inst.fast ? "  fast  " : "  slow  ") +
-           narrow(kindInfo(inst.kind).name) + (operands.empty() ? "" : " " + narrow(operands)) + "\n";
+    std::string operands = narrow(inst.operands());
+    if (inst.kind == TKind::kFOR) {
+      const auto* next = static_cast<const TInstructionFOR&>(inst).next;
+      operands += next == nullptr ? " (no NEXT)" : " (NEXT " + std::to_string(indexOf.at(next)) + ")";
+    }
+    out += padded(std::to_string(i), 5, false) + "  " + padded("L" + std::to_string(inst.ln), 6, true) +
+           (inst.fast ? "fast  " : "slow  ") + narrow(kindInfo(inst.kind).name) +
+           (operands.empty() ? "" : " " + operands) + "\n";
   }
   return out;
 }

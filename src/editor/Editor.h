@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "compiler/Compiler.h"
 #include "help/HelpSystem.h"
@@ -60,6 +61,9 @@ class TEditorSystem {
   std::string GetSpecialFolderPath();
   static bool validFilename(TTextView fn);
   TText loadProgram(const TText& name);
+  // Reads a program file as LOAD does: at most 9999 lines, each trimmed of
+  // spaces and upper-cased. False when the file cannot be read.
+  static bool readProgramFile(const std::filesystem::path& path, std::vector<TText>& lines);
   TText saveProgram(const TText& name);
   static TText skip(size_t b, TTextView s);
   void goodExit();
@@ -105,6 +109,13 @@ class TEditorSystem {
   std::filesystem::path programPath(const TText& name) const;
 
   bool exited_ = false;  // EXIT has saved the program already
+
+  // The program as the slice reads it: each instruction beside its fast flag.
+  struct TCode {
+    TInstruction* instruction;
+    bool fast;
+  };
+  std::vector<TCode> code_;
 
   TPlatform& platform_;
   TStartOptions options_;

@@ -37,12 +37,18 @@ std::filesystem::path TEditorSystem::programPath(const TText& name) const {
   return workFolder / (narrow(name) + programSuffix);
 }
 
+bool TEditorSystem::readProgramFile(const std::filesystem::path& path, std::vector<TText>& lines) {
+  if (!readTextLines(path, static_cast<size_t>(longestLoad), lines)) return false;
+  for (TText& line : lines) line = upperCase(trimSpaces(line));
+  return true;
+}
+
 TText TEditorSystem::loadProgram(const TText& name) {
   std::vector<TText> lines;
-  const bool read = readTextLines(programPath(name), static_cast<size_t>(longestLoad), lines);
+  const bool read = readProgramFile(programPath(name), lines);
   data->lines = 0;
   if (!read) return name + u" Loading Error.";
-  for (const TText& line : lines) data->source[static_cast<size_t>(data->lines++)] = upperCase(trimSpaces(line));
+  for (TText& line : lines) data->source[static_cast<size_t>(data->lines++)] = std::move(line);
   return name + u" Loaded." + lineCount(data->lines);
 }
 

@@ -74,6 +74,8 @@ void TEditorSystem::startRun() {
   blankRow();
   presentText();
   fs->saveLastScreen();
+  code_.clear();
+  for (const auto& instruction : compiler->prg) code_.push_back(TCode{instruction.get(), instruction->fast});
   prgRunning = true;
 }
 
@@ -89,18 +91,19 @@ void TEditorSystem::loadVars() {
 // they are fast (or the screen is hidden), at most `timing` of them.
 void TEditorSystem::runSlice() {
   TProgramData& d = *data;
-  const auto& prg = compiler->prg;
+  const TCode* code = code_.data();
   try {
-    prg[static_cast<size_t>(d.now)]->run();
+    code[d.now].instruction->run();
     if (!d.runerror.empty()) {
       prgExit();
       return;
     }
     ++d.now;
-    for (int32_t counter = 0; d.now < d.codes && counter < d.timing; ++counter) {
-      TInstruction& next = *prg[static_cast<size_t>(d.now)];
+    const int32_t codes = d.codes;
+    for (int32_t counter = 0; d.now < codes && counter < d.timing; ++counter) {
+      const TCode next = code[d.now];
       if (!next.fast && !fs->offscreen) break;
-      next.run();
+      next.instruction->run();
       if (!d.runerror.empty()) {
         prgExit();
         return;
@@ -122,6 +125,7 @@ void TEditorSystem::prgExit() {
   data->switchValue.reset();
   data->switchStack.clear();
   data->switchStack.shrink_to_fit();
+  code_.clear();
   compiler->releaseProgram();
   data->removeVars();
   blankRow();

@@ -22,8 +22,7 @@ TInstructionASSIGN::TInstructionASSIGN(int32_t linenumber, TProgramData& d, TFul
     : TInstruction(TKind::kASSIGN, linenumber, d, fs), name(std::move(variableName)) {}
 
 void TInstructionASSIGN::prepare() {
-  nameSlot_ = vars().slotOf(name);
-  refusedReserved_ = data->isReserved(name);
+  target_ = vars().entryOf(name);
   if (name == u"TEXTCOLOR") colour_ = Colour::text;
   if (name == u"BACKCOLOR") colour_ = Colour::back;
   switch (group) {
@@ -31,21 +30,26 @@ void TInstructionASSIGN::prepare() {
     case groupInteger: literal_ = TValue(d1); break;
     case groupReal: literal_ = TValue(d2); break;
     case groupText: literal_ = TValue(d3); break;
-    default: sourceSlot_ = vars().slotOf(d3); break;
+    default: source_ = vars().entryOf(d3); break;
   }
 }
 
-void TInstructionASSIGN::run() {
-  if (refusedReserved_) {
+bool TInstructionASSIGN::nameAllowed() {
+  if (data->isReserved(name)) {
     failOnLine(name + u" is a reserved word.");
-    return;
-  }
-  if (declaredSub_ == SubCheck::unknown) declaredSub_ = data->isSub(name) ? SubCheck::yes : SubCheck::no;
-  if (declaredSub_ == SubCheck::yes) {
+    nameCheck_ = NameCheck::refused;
+  } else if (data->isSub(name)) {
     failOnLine(name + u" is a declared SUB.");
-    return;
+    nameCheck_ = NameCheck::refused;
+  } else {
+    nameCheck_ = NameCheck::allowed;
   }
-  TVariable* target = vars().at(nameSlot_);
+  return nameCheck_ == NameCheck::allowed;
+}
+
+void TInstructionASSIGN::run() {
+  if (nameCheck_ != NameCheck::allowed && !nameAllowed()) return;
+  TVariable* target = vars().at(target_);
   if (target != nullptr && target->dim) {
     assignIntoArray(*target);
   } else {
@@ -60,9 +64,9 @@ void TInstructionASSIGN::assignIntoArray(TVariable& array) {
   }
   TValue value;
   if (group == groupVariable) {
-    TVariable* source = vars().at(sourceSlot_);
+    TVariable* source = vars().at(source_);
     if (source == nullptr) {
-      notDeclared(sourceSlot_);
+      notDeclared(source_);
       return;
     }
     if (source->dim && !source->hasCurrentElement()) {
@@ -80,29 +84,32 @@ void TInstructionASSIGN::assignIntoArray(TVariable& array) {
 }
 
 void TInstructionASSIGN::assignScalar() {
-  if (group != groupVariable) {
-    vars().putScalar(nameSlot_, literal_);
+  if (source_ == nullptr) {
+    vars().putScalar(target_, literal_);
   } else {
     // The old variable goes first: X = X finds nothing to copy.
-    TVariable* source = sourceSlot_ == nameSlot_ ? nullptr : vars().at(sourceSlot_);
-    if (source == nullptr) {
-      remover(nameSlot_);
-      notDeclared(sourceSlot_);
+    TVariable* source = source_ == target_ ? nullptr : vars().at(source_);
+    if (source == nullptr || (source->dim && !source->hasCurrentElement())) [[unlikely]] {
+      failToCopy(source);
       return;
     }
-    if (source->dim && !source->hasCurrentElement()) {
-      remover(nameSlot_);
-      failOnLine(u"Index out of range.");
-      return;
-    }
-    vars().putScalar(nameSlot_, source->current(), vars().linkTo(sourceSlot_));
-    if (source->dim) advanceIndex(*source);
+    vars().putScalar(target_, source->current(), vars().linkTo(source_));
+    if (source->dim) [[unlikely]] advanceIndex(*source);
   }
-  if (colour_ != Colour::none) setScreenColour();
+  if (colour_ != Colour::none) [[unlikely]] setScreenColour();
+}
+
+void TInstructionASSIGN::failToCopy(const TVariable* source) {
+  remover(target_);
+  if (source == nullptr) {
+    notDeclared(source_);
+  } else {
+    failOnLine(u"Index out of range.");
+  }
 }
 
 void TInstructionASSIGN::setScreenColour() {
-  const auto colour = static_cast<uint32_t>(vars().at(nameSlot_)->toInt());
+  const auto colour = static_cast<uint32_t>(vars().at(target_)->toInt());
   if (colour_ == Colour::text) {
     f->defaultColor1 = colour;
   } else {
@@ -121,8 +128,8 @@ TText TInstructionASSIGN::operands() const {
 }
 
 TInstructionNULL::TInstructionNULL(int32_t linenumber, TProgramData& d, TFullscreen& fs, TText variableName)
-    : TInstruction(TKind::kNULL, linenumber, d, fs), name(std::move(variableName)), slot_(d.vars.slotOf(name)) {}
+    : TInstruction(TKind::kNULL, linenumber, d, fs), name(std::move(variableName)), entry_(d.vars.entryOf(name)) {}
 
-void TInstructionNULL::run() { remover(slot_); }
+void TInstructionNULL::run() { remover(entry_); }
 
 }  // namespace tundrix

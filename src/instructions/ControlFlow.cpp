@@ -77,7 +77,7 @@ void TInstructionENDSWITCH::run() {
 // ---------------------------------------------------------------- FOR and NEXT
 
 TInstructionFOR::TInstructionFOR(int32_t linenumber, TProgramData& d, TFullscreen& fs, TText loopName)
-    : TInstruction(TKind::kFOR, linenumber, d, fs), name(std::move(loopName)), slot_(d.vars.slotOf(name)) {}
+    : TInstruction(TKind::kFOR, linenumber, d, fs), name(std::move(loopName)), entry_(d.vars.entryOf(name)) {}
 
 void TInstructionFOR::run() {
   if (next == nullptr) {  // the linker refuses such a program; never follow nothing
@@ -90,7 +90,7 @@ void TInstructionFOR::run() {
   if (!data->runerror.empty()) return;
   next->target = end;
   next->dir = end < start ? -1 : 1;
-  vars().putScalar(slot_, TValue(start));
+  vars().putScalar(entry_, TValue(start));
 }
 
 TText TInstructionFOR::operands() const {
@@ -98,12 +98,12 @@ TText TInstructionFOR::operands() const {
 }
 
 TInstructionNEXT::TInstructionNEXT(int32_t linenumber, TProgramData& d, TFullscreen& fs, TText loopName)
-    : TJumpInstruction(TKind::kNEXT, linenumber, d, fs), name(std::move(loopName)), slot_(d.vars.slotOf(name)) {}
+    : TJumpInstruction(TKind::kNEXT, linenumber, d, fs), name(std::move(loopName)), entry_(d.vars.entryOf(name)) {}
 
 void TInstructionNEXT::run() {
-  TVariable* loop = vars().at(slot_);
+  TVariable* loop = vars().at(entry_);
   if (loop == nullptr) {
-    notDeclared(slot_);
+    notDeclared(entry_);
     return;
   }
   // Its integer field would be the array's index, which must stay in range.

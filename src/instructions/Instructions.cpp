@@ -21,14 +21,12 @@ TInstruction::TInstruction(TKind k, int32_t linenumber, TProgramData& d, TFullsc
 
 TText TInstruction::lineError() const { return u" Line " + widen(std::to_string(ln)) + u"."; }
 
-void TInstruction::notDeclared(Slot slot) {
-  data->runerror = TText(vars().nameOf(slot)) + u" not declared." + lineError();
-}
+void TInstruction::notDeclared(TVarRef entry) { data->runerror = entry->name + u" not declared." + lineError(); }
 
-TVariable* TInstruction::get(Slot slot) {
+TVariable* TInstruction::get(TVarRef entry) {
   if (!data->runerror.empty()) return nullptr;
-  TVariable* found = vars().at(slot);
-  if (found == nullptr) notDeclared(slot);
+  TVariable* found = vars().at(entry);
+  if (found == nullptr) notDeclared(entry);
   return found;
 }
 
@@ -41,7 +39,7 @@ void TInstruction::exiter() {
   }
 }
 
-void TInstruction::remover(Slot slot) { vars().remove(slot); }
+void TInstruction::remover(TVarRef entry) { vars().remove(entry); }
 
 std::unique_ptr<TInstruction> makeSimpleInstruction(TKind kind, int32_t linenumber, TProgramData& d, TFullscreen& fs) {
   switch (kind) {

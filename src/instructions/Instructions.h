@@ -33,7 +33,6 @@ struct TKindInfo {
 
 const TKindInfo& kindInfo(TKind kind);
 
-using Slot = TVarTable::Slot;
 
 class TInstruction {
  public:
@@ -55,13 +54,13 @@ class TInstruction {
 
   // The argument lookup: nullptr, and nothing else, while a message is
   // pending; a missing variable stores NAME + " not declared." + lineError.
-  TVariable* get(Slot slot);
+  TVariable* get(TVarRef entry);
   // " Line " + ln + "."
   TText lineError() const;
   // Returns from a subroutine, or ends the program when no call is open.
   void exiter();
   // Destroys the variable under the slot's name, if there is one.
-  void remover(Slot slot);
+  void remover(TVarRef entry);
 
   // What the listing shows after the kind: operands and jump target.
   virtual TText operands() const { return TText(); }
@@ -69,10 +68,10 @@ class TInstruction {
  protected:
   TVarTable& vars() { return data->vars; }
   const TFixedSlots& fixed() const { return data->fixed; }
-  void fail(TText message) { data->runerror = std::move(message); }
-  void failOnLine(TText message) { data->runerror = std::move(message) + lineError(); }
+  [[gnu::cold, gnu::noinline]] void fail(TText message) { data->runerror = std::move(message); }
+  [[gnu::cold, gnu::noinline]] void failOnLine(TText message) { data->runerror = std::move(message) + lineError(); }
   // Stores `name` + " not declared." + lineError.
-  void notDeclared(Slot slot);
+  [[gnu::cold, gnu::noinline]] void notDeclared(TVarRef entry);
 };
 
 // ---------------------------------------------------------------- assignment
@@ -98,15 +97,17 @@ class TInstructionASSIGN : public TInstruction {
  private:
   void assignIntoArray(TVariable& array);
   void assignScalar();
-  void setScreenColour();
+  [[gnu::cold, gnu::noinline]] void failToCopy(const TVariable* source);
+  [[gnu::cold, gnu::noinline]] void setScreenColour();
 
-  Slot nameSlot_ = TVarTable::noSlot;
-  Slot sourceSlot_ = TVarTable::noSlot;
+  TVarRef target_ = nullptr;
+  TVarRef source_ = nullptr;
   TValue literal_;
-  bool refusedReserved_ = false;
-  // The SUB names are known once the whole program is compiled, and do not
-  // change while it runs.
-  enum class SubCheck : uint8_t { unknown, yes, no } declaredSub_ = SubCheck::unknown;
+  // Whether the name may be assigned: not a reserved word, not a declared
+  // SUB. The SUB names are known once the whole program is compiled and do
+  // not change while it runs, so the answer is worked out at the first run.
+  enum class NameCheck : uint8_t { unknown, refused, allowed } nameCheck_ = NameCheck::unknown;
+  [[gnu::cold, gnu::noinline]] bool nameAllowed();
   enum class Colour : uint8_t { none, text, back } colour_ = Colour::none;
 };
 
@@ -118,7 +119,7 @@ class TInstructionNULL : public TInstruction {
   TText operands() const override { return name; }
 
  private:
-  Slot slot_;
+  TVarRef entry_;
 };
 
 // ---------------------------------------------------------------- control flow
@@ -244,7 +245,7 @@ class TInstructionNEXT : public TJumpInstruction {
   TText operands() const override;
 
  private:
-  Slot slot_;
+  TVarRef entry_;
 };
 
 class TInstructionFOR : public TInstruction {
@@ -258,7 +259,7 @@ class TInstructionFOR : public TInstruction {
   TText operands() const override;
 
  private:
-  Slot slot_;
+  TVarRef entry_;
 };
 
 // ---------------------------------------------------------------- simple instructions

@@ -27,10 +27,10 @@ const std::array<const char16_t*, TProgramData::reservedWordCount> TProgramData:
 
 TProgramData::TProgramData() : source(maxLines), reserved(reservedWords.begin(), reservedWords.end()) {
   reservedSet_.insert(reserved.begin(), reserved.end());
-  fixed = TFixedSlots{vars.slotOf(u"RESULT"), vars.slotOf(u"VARONE"), vars.slotOf(u"VARTWO"),
-                      vars.slotOf(u"VAR"),    vars.slotOf(u"TEXT"),   vars.slotOf(u"X"),
-                      vars.slotOf(u"Y"),      vars.slotOf(u"TEXTCOLOR"), vars.slotOf(u"BACKCOLOR"),
-                      vars.slotOf(pointerName)};
+  fixed = TFixedSlots{vars.entryOf(u"RESULT"), vars.entryOf(u"VARONE"),    vars.entryOf(u"VARTWO"),
+                      vars.entryOf(u"VAR"),    vars.entryOf(u"TEXT"),      vars.entryOf(u"X"),
+                      vars.entryOf(u"Y"),      vars.entryOf(u"TEXTCOLOR"), vars.entryOf(u"BACKCOLOR"),
+                      vars.entryOf(pointerName)};
 }
 
 bool TProgramData::isReserved(TTextView name) const { return reservedSet_.find(name) != reservedSet_.end(); }
@@ -43,7 +43,7 @@ bool TProgramData::isSub(TTextView name) const {
 }
 
 void TProgramData::removeVars() {
-  if (vars.isAlias(fixed.POINTER)) vars.remove(fixed.POINTER);
+  if (fixed.POINTER->state == TVarTable::State::alias) vars.remove(fixed.POINTER);
   vars.clear();
 }
 
@@ -53,11 +53,11 @@ TVarValue::TVarValue(TProgramData& data, TVariable vari)
     : dat(&data), group(literalOperand), v(std::move(vari)) {}
 
 TVarValue::TVarValue(TProgramData& data, TTextView varname)
-    : dat(&data), group(nameOperand), name(varname), slot(data.vars.slotOf(varname)) {}
+    : dat(&data), group(nameOperand), name(varname), entry(data.vars.entryOf(varname)) {}
 
 const TVariable* TVarValue::variable() const {
   if (group == literalOperand) return &v;
-  const TVariable* found = dat->vars.at(slot);
+  const TVariable* found = dat->vars.at(entry);
   if (found == nullptr) dat->runerror = name + u" not declared.";
   return found;
 }

@@ -19,7 +19,7 @@ namespace tundrix {
 
 // The slots of the names that instructions read and write.
 struct TFixedSlots {
-  TVarTable::Slot RESULT, VARONE, VARTWO, VAR, TEXT, X, Y, TEXTCOLOR, BACKCOLOR, POINTER;
+  TVarRef RESULT, VARONE, VARTWO, VAR, TEXT, X, Y, TEXTCOLOR, BACKCOLOR, POINTER;
 };
 
 class TProgramData {
@@ -54,7 +54,7 @@ class TProgramData {
   bool isSub(TTextView name) const;
 
   // The slot of the POINTER entry.
-  TVarTable::Slot pointerSlot() const { return fixed.POINTER; }
+  TVarTable::Slot pointerSlot() const { return fixed.POINTER->slot; }
 
   // Destroys every variable of a run. The POINTER alias is dropped without
   // destroying the array it names, which its own name owns.
@@ -82,7 +82,7 @@ class TVarValue {
   int32_t group;
   TVariable v;  // the literal of a literal operand
   TText name;   // the name of a name operand
-  TVarTable::Slot slot = TVarTable::noSlot;
+  TVarRef entry = nullptr;
 
   // The operand's value converted as TVariable converts. A name that holds
   // no variable stores name + " not declared." in the run error and gives
@@ -93,8 +93,8 @@ class TVarValue {
   bool toBoolean() const;
   // A copy of the current value (copyvar), or nothing for a missing name.
   std::optional<TVariable> toVar() const;
-
- private:
+  // The literal, or the variable under the name; nullptr (and the message)
+  // for a missing name.
   const TVariable* variable() const;
 };
 

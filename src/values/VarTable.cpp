@@ -7,7 +7,9 @@ TVarTable::Slot TVarTable::slotOf(TTextView name) {
   if (known != noSlot) return known;
   const Slot slot = slotCount_;
   if ((slot & (chunkSize - 1)) == 0) chunks_.push_back(std::make_unique<Entry[]>(chunkSize));
-  entry(slot).name = TText(name);
+  Entry& e = entry(slot);
+  e.name = TText(name);
+  e.slot = slot;
   slotsByName_.emplace(TText(name), slot);
   ++slotCount_;
   return slot;
@@ -32,23 +34,17 @@ void TVarTable::release(Entry& e) {
 }
 
 TVariable& TVarTable::put(Slot slot, TVariable v) {
-  Entry& e = entry(slot);
-  if (e.state == State::empty) ++entries_;
-  e.var = std::move(v);
-  e.aliasOf = TVarLink();
-  e.generation = ++lastGeneration_;
-  e.state = State::owned;
-  e.var.self_.link = TVarLink{slot, e.generation};
-  return e.var;
+  Entry* e = &entry(slot);
+  e->var = std::move(v);
+  own(e);
+  return e->var;
 }
 
-bool TVarTable::remove(Slot slot) {
-  if (!contains(slot)) return false;
-  release(entry(slot));
+bool TVarTable::remove(Entry* e) {
+  if (e->state == State::empty) return false;
+  release(*e);
   return true;
 }
-
-bool TVarTable::remove(TTextView name) { return remove(findSlot(name)); }
 
 void TVarTable::alias(Slot slot, TVarLink target) {
   Entry& e = entry(slot);
@@ -56,14 +52,6 @@ void TVarTable::alias(Slot slot, TVarLink target) {
   e.aliasOf = target;
   e.state = State::alias;
   ++entries_;
-}
-
-TVarLink TVarTable::linkTo(Slot slot) {
-  if (slot >= slotCount_) return TVarLink();
-  const Entry& e = entry(slot);
-  if (e.state == State::owned) return TVarLink{slot, e.generation};
-  if (e.state == State::alias && follow(e.aliasOf) != nullptr) return e.aliasOf;
-  return TVarLink();
 }
 
 void TVarTable::clear() {

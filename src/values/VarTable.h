@@ -3,8 +3,8 @@
 //
 // Every name gets a slot once (the compiler resolves names to slots before a
 // run) and keeps it for the life of the table, so compiled code reaches a
-// variable by index, never by hashing. As a dictionary the table behaves as a
-// map from name to variable: lookup, insertion, replacement and removal.
+// variable by its entry, never by hashing. As a dictionary the table behaves
+// as a map from name to variable: lookup, insertion, replacement and removal.
 // Storing a variable under a name gives it a new generation, so that links
 // made to the variable it replaced read as absent. An alias entry names the
 // variable of another entry and never owns it.
@@ -24,6 +24,19 @@ class TVarTable {
   using Slot = uint32_t;
   static constexpr Slot noSlot = TVarLink::noSlot;
 
+  enum class State : uint8_t { empty, owned, alias };
+
+  // The place of one name. Entries never move once made, so compiled code
+  // keeps pointers to them; everything else about them is the table's.
+  struct Entry {
+    TText name;
+    TVariable var;
+    uint64_t generation = 0;  // of `var` while owned
+    TVarLink aliasOf;         // while an alias
+    Slot slot = noSlot;
+    State state = State::empty;
+  };
+
   TVarTable() = default;
   TVarTable(const TVarTable&) = delete;
   TVarTable& operator=(const TVarTable&) = delete;
@@ -34,46 +47,49 @@ class TVarTable {
   Slot findSlot(TTextView name) const;
   TTextView nameOf(Slot slot) const { return entry(slot).name; }
   size_t slotCount() const { return slotCount_; }
+  // The entry of a name, registered on first use.
+  Entry* entryOf(TTextView name) { return &entry(slotOf(name)); }
+  Entry* entryOf(Slot slot) { return slot < slotCount_ ? &entry(slot) : nullptr; }
 
-  // The variable under the slot's name (an alias is followed), or nullptr
-  // when the name holds no variable or an alias whose variable is gone.
-  TVariable* at(Slot slot) {
-    if (slot >= slotCount_) return nullptr;
-    Entry& e = entry(slot);
-    if (e.state == State::owned) return &e.var;
-    if (e.state == State::alias) return follow(e.aliasOf);
+  // The variable under the name (an alias is followed), or nullptr when the
+  // name holds no variable or an alias whose variable is gone.
+  TVariable* at(Entry* e) {
+    if (e->state == State::owned) return &e->var;
+    if (e->state == State::alias) return follow(e->aliasOf);
     return nullptr;
   }
+  TVariable* at(Slot slot) { return slot < slotCount_ ? at(&entry(slot)) : nullptr; }
   TVariable* find(TTextView name) { return at(findSlot(name)); }
   bool contains(Slot slot) const;
 
-  // Stores `v` under the slot's name, destroying what the name held before.
-  // `slot` comes from slotOf.
-  // The stored variable is a new object: links to the old one read as absent.
+  // Stores `v` under the name, destroying what the name held before. The
+  // stored variable is a new object: links to the old one read as absent.
   TVariable& put(Slot slot, TVariable v);
   TVariable& put(TTextView name, TVariable v) { return put(slotOf(name), std::move(v)); }
 
   // As put() of a new scalar variable holding `value` with the given sender,
   // without building one: the hot path of assignments and results.
   template <typename Value>
-  TVariable& putScalar(Slot slot, Value&& value, TVarLink sender = {}) {
-    Entry& e = entry(slot);
-    if (e.state != State::owned) {
-      if (e.state == State::empty) ++entries_;
-      e.aliasOf = TVarLink();
-      e.state = State::owned;
-    }
-    e.var.becomeScalar(std::forward<Value>(value));
-    e.var.sender = sender;
-    e.generation = ++lastGeneration_;
-    e.var.self_.link = TVarLink{slot, e.generation};
-    return e.var;
+  TVariable& putScalar(Entry* e, Value&& value, TVarLink sender = {}) {
+    TVariable& var = own(e);
+    var.becomeScalar(std::forward<Value>(value));
+    var.sender = sender;
+    return var;
   }
+  template <typename Value>
+  TVariable& putScalar(Slot slot, Value&& value, TVarLink sender = {}) {
+    return putScalar(&entry(slot), std::forward<Value>(value), sender);
+  }
+  // The same for a number, without building a value at all.
+  void putInteger(Entry* e, int64_t value) { own(e).becomeInteger(value); }
+  void putBoolean(Entry* e, bool value) { own(e).becomeBoolean(value); }
+  void putReal(Entry* e, double value) { own(e).becomeReal(value); }
 
   // Removes the entry; the variable is destroyed unless the entry is an alias.
   // Returns whether there was an entry.
-  bool remove(Slot slot);
-  bool remove(TTextView name);
+  bool remove(Entry* e);
+  bool remove(Slot slot) { return slot < slotCount_ && remove(&entry(slot)); }
+  bool remove(TTextView name) { return remove(findSlot(name)); }
 
   // Makes the entry an alias of the variable that `target` links to.
   void alias(Slot slot, TVarLink target);
@@ -86,9 +102,14 @@ class TVarTable {
     if (e.state != State::owned || e.generation != link.generation) return nullptr;
     return &e.var;
   }
-  // A link to the variable under the slot's name (for an alias, to the
-  // variable it names); empty when there is none.
-  TVarLink linkTo(Slot slot);
+  // A link to the variable under the name (for an alias, to the variable it
+  // names); empty when there is none.
+  TVarLink linkTo(const Entry* e) {
+    if (e->state == State::owned) return TVarLink{e->slot, e->generation};
+    if (e->state == State::alias && follow(e->aliasOf) != nullptr) return e->aliasOf;
+    return TVarLink();
+  }
+  TVarLink linkTo(Slot slot) { return slot < slotCount_ ? linkTo(&entry(slot)) : TVarLink(); }
 
   // Number of entries, aliases included.
   size_t size() const { return entries_; }
@@ -98,16 +119,6 @@ class TVarTable {
   void clear();
 
  private:
-  enum class State : uint8_t { empty, owned, alias };
-
-  struct Entry {
-    TText name;
-    TVariable var;
-    uint64_t generation = 0;  // of `var` while owned
-    TVarLink aliasOf;         // while an alias
-    State state = State::empty;
-  };
-
   static constexpr uint32_t chunkBits = 6;
   static constexpr uint32_t chunkSize = 1u << chunkBits;
 
@@ -116,16 +127,30 @@ class TVarTable {
   const Entry& entry(Slot slot) const { return chunks_[slot >> chunkBits][slot & (chunkSize - 1)]; }
   void release(Entry& e);
 
-  std::vector<std::unique_ptr<Entry[]>> chunks_;
+  // The entry's variable as a new object: owned, a new generation, no alias.
+  TVariable& own(Entry* e) {
+    if (e->state != State::owned) {
+      if (e->state == State::empty) ++entries_;
+      e->aliasOf = TVarLink();
+      e->state = State::owned;
+    }
+    e->generation = ++lastGeneration_;
+    e->var.self_.link = TVarLink{e->slot, e->generation};
+    return e->var;
+  }
+
   struct NameHash {
     using is_transparent = void;
     size_t operator()(TTextView name) const noexcept { return std::hash<TTextView>{}(name); }
   };
 
+  std::vector<std::unique_ptr<Entry[]>> chunks_;
   std::unordered_map<TText, Slot, NameHash, std::equal_to<>> slotsByName_;
   uint32_t slotCount_ = 0;
   size_t entries_ = 0;
   uint64_t lastGeneration_ = 0;
 };
+
+using TVarRef = TVarTable::Entry*;
 
 }  // namespace tundrix

@@ -115,40 +115,6 @@ int64_t roundToInt(double value) {
 }
 
 bool isText(const TValue& v) { return v.group == groupText; }
-bool isReal(const TValue& v) { return v.group == groupReal; }
-
-enum class Operation { add, subtract, multiply, divide };
-
-int64_t integerArithmetic(Operation op, int64_t x, int64_t y) {
-  const uint64_t ux = static_cast<uint64_t>(x);
-  const uint64_t uy = static_cast<uint64_t>(y);
-  switch (op) {
-    case Operation::add: return static_cast<int64_t>(ux + uy);
-    case Operation::subtract: return static_cast<int64_t>(ux - uy);
-    case Operation::multiply: return static_cast<int64_t>(ux * uy);
-    case Operation::divide:
-      if (y == 0) return 0;
-      if (y == -1) return static_cast<int64_t>(0 - ux);  // wraps for the smallest value
-      return x / y;
-  }
-  return 0;
-}
-
-double realArithmetic(Operation op, double x, double y) {
-  switch (op) {
-    case Operation::add: return x + y;
-    case Operation::subtract: return x - y;
-    case Operation::multiply: return x * y;
-    case Operation::divide: return y == 0.0 ? 0.0 : x / y;
-  }
-  return 0.0;
-}
-
-TValue arithmetic(Operation op, const TValue& x, const TValue& y) {
-  if (isText(x) || isText(y)) return TValue(x.toStr() + y.toStr());
-  if (isReal(x) || isReal(y)) return TValue(realArithmetic(op, x.toReal(), y.toReal()));
-  return TValue(integerArithmetic(op, x.toInt(), y.toInt()));
-}
 
 }  // namespace
 
@@ -205,10 +171,6 @@ bool TValue::lesser(const TValue& v2) const {
   return toReal() < v2.toReal();
 }
 
-TValue TValue::add(const TValue& v2) const { return arithmetic(Operation::add, *this, v2); }
-TValue TValue::subtract(const TValue& v2) const { return arithmetic(Operation::subtract, *this, v2); }
-TValue TValue::multiply(const TValue& v2) const { return arithmetic(Operation::multiply, *this, v2); }
-TValue TValue::divide(const TValue& v2) const { return arithmetic(Operation::divide, *this, v2); }
 
 // ---------------------------------------------------------------- TVariable
 
@@ -251,6 +213,20 @@ const TValue& TVariable::noElement() {
   static const TValue zero(int64_t{0});
   return zero;
 }
+
+void TVariable::becomeText(const TValue& value) {
+  TValue::operator=(value);
+  releaseElements();
+}
+
+void TVariable::becomeText(TValue&& value) {
+  TValue::operator=(std::move(value));
+  releaseElements();
+}
+
+void TVariable::freeElements() { std::vector<TValue>().swap(a); }
+
+void TVariable::freeText() { TText().swap(d3); }
 
 TVariable TVariable::copyvar() const {
   TVariable copy(current());

@@ -3,6 +3,7 @@
 // a text, or an array holder whose elements are scalars of their own.
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -25,6 +26,33 @@ struct TVarLink {
   bool empty() const { return slot == noSlot; }
   friend bool operator==(const TVarLink&, const TVarLink&) = default;
 };
+
+enum class TArithmetic { add, subtract, multiply, divide };
+
+// Integer arithmetic wraps around in 64 bits; division truncates, and
+// division by 0 gives 0.
+template <TArithmetic op>
+constexpr int64_t integerArithmetic(int64_t x, int64_t y) {
+  const auto ux = static_cast<uint64_t>(x);
+  const auto uy = static_cast<uint64_t>(y);
+  if constexpr (op == TArithmetic::add) return static_cast<int64_t>(ux + uy);
+  if constexpr (op == TArithmetic::subtract) return static_cast<int64_t>(ux - uy);
+  if constexpr (op == TArithmetic::multiply) return static_cast<int64_t>(ux * uy);
+  if constexpr (op == TArithmetic::divide) {
+    if (y == 0) return 0;
+    if (y == -1) return static_cast<int64_t>(0 - ux);  // wraps for the smallest value
+    return x / y;
+  }
+}
+
+// Real arithmetic; division by 0.0 gives 0.0.
+template <TArithmetic op>
+constexpr double realArithmetic(double x, double y) {
+  if constexpr (op == TArithmetic::add) return x + y;
+  if constexpr (op == TArithmetic::subtract) return x - y;
+  if constexpr (op == TArithmetic::multiply) return x * y;
+  if constexpr (op == TArithmetic::divide) return y == 0.0 ? 0.0 : x / y;
+}
 
 // One scalar value. Only the field of its group is meaningful.
 class TValue {
@@ -54,10 +82,18 @@ class TValue {
   bool lesser(const TValue& v2) const;
   bool greater(const TValue& v2) const { return v2.lesser(*this); }
 
-  TValue add(const TValue& v2) const;
-  TValue subtract(const TValue& v2) const;
-  TValue multiply(const TValue& v2) const;
-  TValue divide(const TValue& v2) const;
+  TValue add(const TValue& v2) const { return arithmetic<TArithmetic::add>(v2); }
+  TValue subtract(const TValue& v2) const { return arithmetic<TArithmetic::subtract>(v2); }
+  TValue multiply(const TValue& v2) const { return arithmetic<TArithmetic::multiply>(v2); }
+  TValue divide(const TValue& v2) const { return arithmetic<TArithmetic::divide>(v2); }
+
+  // Text joins the two texts; a real makes the result real; else integers.
+  template <TArithmetic op>
+  TValue arithmetic(const TValue& v2) const {
+    if (group == groupText || v2.group == groupText) return TValue(toStr() + v2.toStr());
+    if (group == groupReal || v2.group == groupReal) return TValue(realArithmetic<op>(toReal(), v2.toReal()));
+    return TValue(integerArithmetic<op>(toInt(), v2.toInt()));
+  }
 };
 
 // A scalar variable or an array holder. The scalar fields are inherited
@@ -102,9 +138,15 @@ class TVariable : private TValue {
 
   int32_t getGroup() const { return current().group; }
   TText toStr() const { return current().toStr(); }
-  int64_t toInt() const { return current().toInt(); }
+  int64_t toInt() const {
+    const TValue& v = current();
+    return v.group == groupInteger ? v.d1 : v.toInt();
+  }
   double toReal() const { return current().toReal(); }
-  bool toBoolean() const { return current().toBoolean(); }
+  bool toBoolean() const {
+    const TValue& v = current();
+    return v.group == groupBoolean ? v.d0 : v.toBoolean();
+  }
   bool toNot() const { return !toBoolean(); }
   bool toAnd(const TVariable& v2) const { return toBoolean() && v2.toBoolean(); }
   bool toOr(const TVariable& v2) const { return toBoolean() || v2.toBoolean(); }
@@ -122,12 +164,36 @@ class TVariable : private TValue {
   // Becomes a scalar holding `value`, its elements released: what storing a
   // new variable does, without building one.
   void becomeScalar(const TValue& value) {
-    TValue::operator=(value);
+    if (value.group == groupText) [[unlikely]] {
+      becomeText(value);
+      return;
+    }
+    setNumber(value);
     releaseElements();
   }
   void becomeScalar(TValue&& value) {
-    TValue::operator=(std::move(value));
+    if (value.group == groupText) [[unlikely]] {
+      becomeText(std::move(value));
+      return;
+    }
+    setNumber(value);
     releaseElements();
+  }
+  void becomeInteger(int64_t value) {
+    group = groupInteger;
+    d1 = value;
+    becomeNumber();
+  }
+  void becomeBoolean(bool value) {
+    group = groupBoolean;
+    d1 = 0;
+    d0 = value;
+    becomeNumber();
+  }
+  void becomeReal(double value) {
+    group = groupReal;
+    d2 = value;
+    becomeNumber();
   }
   // Becomes an array of `count` copies of the current value (count < 0 counts as 0).
   void dimArray(int32_t count);
@@ -149,11 +215,32 @@ class TVariable : private TValue {
     SelfLink& operator=(const SelfLink&) { return *this; }
   };
 
+  static constexpr size_t shortText = 7;  // what a text holds without the heap
+
   static const TValue& noElement();
+  void becomeText(const TValue& value);
+  void becomeText(TValue&& value);
+  void freeElements();
+  void freeText();
   void replaceElements(int32_t count, const TValue& element);
+  // The checks are inline and cheap; the freeing is not.
   void releaseElements() {
     dim = false;
-    if (a.capacity() != 0) std::vector<TValue>().swap(a);
+    if (a.data() != nullptr) [[unlikely]] freeElements();
+  }
+  void releaseText() {
+    if (!d3.empty() || d3.capacity() > shortText) [[unlikely]] freeText();
+  }
+  // The group and value of a boolean, integer or real; the text is released.
+  void setNumber(const TValue& value) {
+    group = value.group;
+    std::memcpy(&d1, &value.d1, sizeof d1);  // the whole of the number's field
+    releaseText();
+  }
+  void becomeNumber() {
+    releaseText();
+    releaseElements();
+    sender = TVarLink();
   }
 
   SelfLink self_;

@@ -63,4 +63,25 @@ int runHeadless(const THeadlessOptions& options, std::ostream& out, std::ostream
   return 0;
 }
 
+int runListing(const std::string& file, std::ostream& out, std::ostream& err) {
+  std::vector<TText> lines;
+  if (!TEditorSystem::readProgramFile(file, lines)) {
+    err << "tundrix: cannot read the program file '" << file << "'\n";
+    return scriptFailure;
+  }
+  THeadlessPlatform platform(std::filesystem::temp_directory_path().string());
+  const auto screen = std::make_unique<TFullscreen>(platform);
+  const auto data = std::make_unique<TProgramData>();
+  for (TText& line : lines) data->source[static_cast<size_t>(data->lines++)] = std::move(line);
+  TCompiler compiler;
+  compiler.compile(*data, *screen);
+  if (compiler.error.empty()) compiler.linker();
+  if (!compiler.error.empty()) {
+    out << narrow(compiler.error) << "\n";
+    return 1;
+  }
+  out << compiler.listing();
+  return 0;
+}
+
 }  // namespace tundrix

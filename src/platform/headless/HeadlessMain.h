@@ -18,4 +18,10 @@ struct THeadlessOptions {
 // error (its message, naming the script's line, goes to `err`).
 int runHeadless(const THeadlessOptions& options, std::ostream& out, std::ostream& err);
 
+// Prints the compiled form of a program file, an instruction a line, or its
+// compile or link error. Returns 0 for a program that compiles and links, 1
+// for one that does not (the message goes to `out`), 2 when the file cannot
+// be read (a message goes to `err`).
+int runListing(const std::string& file, std::ostream& out, std::ostream& err);
+
 }  // namespace tundrix
