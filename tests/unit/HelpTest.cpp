@@ -1,0 +1,274 @@
+// The help pages and the news page as they stand on the 40-column screen,
+// word-wrapped: a word goes to the next row unless it ends in column 38 or
+// before, and every word is followed by a space.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FakePlatform.h"
+#include "editor/Editor.h"
+#include "editor/Loader.h"
+#include "values/Text.h"
+
+namespace tundrix {
+namespace {
+
+using Rows = std::vector<std::string>;
+
+const Rows indexPage = {
+    "HELP [TOPIC] - DISPLAYS HELP ON TOPIC",
+    "",
+    "EDITOR COMMANDS: BETA, CLS, DELETE,",
+    "EXIT, HELP, INSERT, LIST, LOAD, NEW,",
+    "RESET, RUN, SAVE",
+    "",
+    "BASIC INSTRUCTIONS: FOR, IF, IFNOT,",
+    "LET, REM, REPEAT, SUB, SWITCH, WHILE",
+    "",
+    "MATH: ADD, AND, DIVIDE, EQUALTO,",
+    "GREATER, LESSER, MULTIPLY, NOT, OR,",
+    "SUBTRACT",
+    "",
+    "DISPLAY: CLS, COLORXY, PRINT,",
+    "PRINTLINE, PRINTLINEWRAP, PRINTXY",
+    "",
+    "ARRAY: ARRAYCOPY, ARRAYCOUNT,",
+    "ARRAYINDEX, DIM, GETPOINTER",
+};
+
+const Rows savePage = {
+    "SAVE [FILENAME]",
+    "",
+    "SAVES THE CURRENT PROGRAM TO THE",
+    "SPECIFIED FILENAME.",
+    "",
+    "SAVE",
+    "",
+    "SAVES THE CURRENT PROGRAM TO THE",
+    "FILENAME PREVIOUSLY SPECIFIED.",
+};
+
+const Rows listPage = {
+    "LIST",
+    "",
+    "LISTS THE CURRENT PROGRAM. PRESS ESC",
+    "ANYTIME TO STOP THE LISTING. PRESS",
+    "SPACEBAR ANYTIME TO PAUSE/UNPAUSE THE",
+    "LISTING.",
+    "",
+    "LIST [LINENUMBER]",
+    "",
+    // FROM ends in column 38: its space fills the row.
+    "LISTS THE CURRENT PROGRAM STARTING FROM",
+    "THE SPECIFIED LINE NUMBER. PRESS ESC",
+    "ANYTIME TO STOP THE LISTING. PRESS",
+    "SPACEBAR ANYTIME TO PAUSE/UNPAUSE THE",
+    "LISTING.",
+};
+
+const Rows helpPage = {
+    "HELP",
+    "",
+    "HELP DISPLAYS A LIST OF EDITOR",
+    "COMMANDS, BASIC INSTRUCTIONS AND",
+    "PROVIDED SUBROUTINES.",
+    "",
+    "HELP [TOPIC]",
+    "",
+    "WHEN A TOPIC IS PROVIDED, HELP DISPLAYS",
+    "INFORMATION ABOUT A SPECIFIC EDITOR",
+    "COMMAND, BASIC INSTRUCTION OR PROVIDED",
+    "SUBROUTINE.",
+};
+
+const Rows betaPage = {
+    "BETA",
+    "",
+    "BETA DISPLAYS KNOWN LIMITATIONS AND",
+    "OTHER BETA INFORMATION.",
+};
+
+const Rows shortcutPage = {
+    "VARIABLE/VALUE+VARIABLE/VALUE",
+    "",
+    "SHORTCUT FOR ADD",
+    "",
+    "EXAMPLE:",
+    "X+5",
+    "",
+    "IS THE SAME AS",
+    "",
+    "VARONE=X",
+    "VARTWO=5",
+    "ADD",
+    "",
+    "THE ANSWER IS RETURNED IN THE VARIABLE",
+    "RESULT.",
+    "DOES NOT SUPPORT STRING VALUES.",
+};
+
+// The three leading spaces of the paragraph are dropped by the wrap.
+const Rows notFoundPage = {
+    "HELP TOPIC NOT FOUND.",
+    "(HELP SYSTEM INCOMPLETE.) IN THE",
+    "MEANTIME, PLEASE CHECK OUT BLOG AND",
+    "YOUTUBE VIDEO CHANNEL FOR MORE EXAMPLES",
+    "OF HOW TO USE TUNDRIX BASIC.",
+};
+
+const Rows newsPage = {
+    "--- BETA NEWS ---",
+    "IF TUNDRIX BASIC CRASHES, PRESS",
+    "ALT+CTRL+DEL THEN START TASK MANAGER.",
+    "RIGHT CLICK ON TUNDRIX BASIC AND END",
+    "PROCESS.",
+    "",
+    "PROGRAM WAS SAVED TO AUTOSAVE AT LAST",
+    "RUN. (ALSO AUTOSAVED ON EXIT OR NEW.)",
+    "",
+    "--- KNOWN LIMITATIONS ---",
+    "INCOMPLETE HELP SYSTEM. (TYPE \"HELP\".)",
+    "",
+    "SOME KEYS ON THE KEYBOARD ARE NOT YET",
+    "SUPPORTED.",
+};
+
+// The rows a command leaves: the typed row, an empty row, the page, an empty row.
+Rows answer(const Rows& page) {
+  Rows rows = {"", ""};
+  rows.insert(rows.end(), page.begin(), page.end());
+  rows.push_back("");
+  return rows;
+}
+
+class HelpTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    documents = std::filesystem::temp_directory_path() /
+                ("tundrix-help-test-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(documents);
+    platform.documents = documents.string();
+    form = std::make_unique<TForm1>(platform, TStartOptions{7});
+    form->FormPaint();
+    editor = form->editorSystem();
+    ASSERT_NE(editor, nullptr);
+  }
+
+  void TearDown() override {
+    form.reset();
+    std::filesystem::remove_all(documents);
+  }
+
+  TFullscreen& screen() { return *editor->fs; }
+
+  std::string row(int y) {
+    std::string text;
+    for (int x = 0; x < textColumns; ++x) {
+      const uint8_t b = screen().mapLetter[static_cast<size_t>(x + textColumns * y)].b;
+      text.push_back(b >= 32 && b <= 126 ? static_cast<char>(b) : '?');
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+  }
+
+  Rows rowsSoFar() {
+    Rows rows;
+    for (int y = 0; y < screen().cursorY; ++y) rows.push_back(row(y));
+    return rows;
+  }
+
+  void enter(const std::u16string& line) {
+    screen().txprintnext();
+    editor->executeLine(line);
+  }
+
+  Rows rowsAfter(const std::u16string& line) {
+    enter(u"CLS");
+    enter(line);
+    return rowsSoFar();
+  }
+
+  std::filesystem::path documents;
+  testing::FakePlatform platform;
+  std::unique_ptr<TForm1> form;
+  TEditorSystem* editor = nullptr;
+};
+
+TEST_F(HelpTest, EveryCommandLineShowsItsPage) {
+  const struct {
+    const char16_t* line;
+    const Rows* page;
+  } cases[] = {
+      {u"HELP", &indexPage},
+      {u"help", &indexPage},
+      {u"HELP   SAVE  ", &savePage},
+      {u"HELPSAVE", &savePage},
+      {u"help save", &savePage},
+      {u"HELP LIST", &listPage},
+      {u"HELP HELP", &helpPage},
+      {u"HELP BETA", &betaPage},
+      {u"HELP +", &shortcutPage},
+      {u"HELP ADD", &notFoundPage},
+      {u"HELP SAVES", &notFoundPage},
+      {u"HELP SAVE LIST", &notFoundPage},
+      {u"HELPX", &notFoundPage},
+      {u"BETA", &newsPage},
+      {u"BETA 2", &newsPage},
+      {u"BETAX", &newsPage},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(narrow(c.line));
+    EXPECT_EQ(rowsAfter(c.line), answer(*c.page));
+  }
+}
+
+TEST_F(HelpTest, HelpComparesTopicsCaseSensitively) {
+  for (const char16_t* topic : {u"HELP save", u"HELP Save", u"help list"}) {
+    SCOPED_TRACE(narrow(topic));
+    enter(u"CLS");
+    screen().cursorY = 1;
+    editor->hs->help(topic);
+    EXPECT_EQ(rowsSoFar(), answer(notFoundPage));
+  }
+}
+
+TEST_F(HelpTest, HelpOnlyPrints) {
+  editor->data->source[0] = u"PRINT 1";
+  editor->data->lines = 1;
+  editor->lastSave = u"GAME1";
+  const uint32_t yellow = screen().defaultColor1;
+  rowsAfter(u"HELP LIST");
+  rowsAfter(u"BETA");
+  EXPECT_EQ(editor->data->lines, 1);
+  EXPECT_EQ(editor->lastSave, u"GAME1");
+  EXPECT_FALSE(editor->prgListing);
+  EXPECT_EQ(screen().defaultColor1, yellow);
+  EXPECT_EQ(screen().cursorX, 0);
+}
+
+TEST_F(HelpTest, APageLongerThanTheScreenScrollsTheFirstRowsAway) {
+  enter(u"CLS");
+  enter(u"HELP");       // fills rows 0 to 20
+  enter(u"HELP LIST");  // 17 more rows: the screen scrolls
+  Rows all = answer(indexPage);
+  const Rows list = answer(listPage);
+  all.insert(all.end(), list.begin(), list.end());
+  all.push_back("");  // the cursor row
+  ASSERT_GT(all.size(), 22u);
+  const Rows expected(all.end() - 22, all.end());
+  Rows shown;
+  for (int y = 0; y < textRows; ++y) shown.push_back(row(y));
+  EXPECT_EQ(shown, expected);
+  EXPECT_EQ(screen().cursorY, 21);
+  EXPECT_EQ(screen().cursorX, 0);
+}
+
+}  // namespace
+}  // namespace tundrix

@@ -1,0 +1,537 @@
+// Program files: SAVE, LOAD, the remembered name, NEW, EXIT and the autosave
+// when the window closes, the file format and failed writes.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "FakePlatform.h"
+#include "editor/Editor.h"
+#include "editor/Loader.h"
+#include "platform/headless/HeadlessMain.h"
+#include "values/Text.h"
+
+namespace tundrix {
+namespace {
+
+using Rows = std::vector<std::string>;
+namespace fs = std::filesystem;
+
+std::string readBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void writeBytes(const fs::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// Every path under a folder, relative to it.
+std::set<std::string> everythingUnder(const fs::path& folder) {
+  std::set<std::string> paths;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    paths.insert(fs::relative(entry.path(), folder).string());
+  }
+  return paths;
+}
+
+class ProgramFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    documents = fs::temp_directory_path() / ("tundrix-files-test-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(documents);
+    fs::create_directories(documents);
+    platform.documents = documents.string();
+    form = std::make_unique<TForm1>(platform, TStartOptions{7});
+    form->FormPaint();
+    editor = form->editorSystem();
+    ASSERT_NE(editor, nullptr);
+    work = documents / "Tundrix Basic";
+    ASSERT_EQ(editor->workFolder, work);
+  }
+
+  void TearDown() override {
+    form.reset();
+    fs::permissions(work, fs::perms::owner_all, fs::perm_options::add);
+    fs::remove_all(documents);
+  }
+
+  TFullscreen& screen() { return *editor->fs; }
+
+  std::string row(int y) {
+    std::string text;
+    for (int x = 0; x < textColumns; ++x) {
+      const uint8_t b = screen().mapLetter[static_cast<size_t>(x + textColumns * y)].b;
+      text.push_back(b >= 32 && b <= 126 ? static_cast<char>(b) : '?');
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+  }
+
+  void enter(const std::u16string& line) {
+    screen().txprintnext();
+    editor->executeLine(line);
+  }
+
+  // The rows a line leaves on a cleared screen; row 0 is the typed row.
+  Rows rowsAfter(const std::u16string& line) {
+    enter(u"CLS");
+    enter(line);
+    Rows rows;
+    for (int y = 0; y < screen().cursorY; ++y) rows.push_back(row(y));
+    return rows;
+  }
+
+  fs::path programFile(const std::string& name) const { return work / (name + ".TundrixBasic.txt"); }
+
+  void setProgram(const std::vector<std::u16string>& lines) {
+    editor->data->lines = 0;
+    for (const auto& line : lines) editor->data->source[static_cast<size_t>(editor->data->lines++)] = line;
+  }
+
+  std::vector<std::u16string> program() {
+    return std::vector<std::u16string>(editor->data->source.begin(),
+                                       editor->data->source.begin() + editor->data->lines);
+  }
+
+  fs::path documents;
+  fs::path work;
+  testing::FakePlatform platform;
+  std::unique_ptr<TForm1> form;
+  TEditorSystem* editor = nullptr;
+};
+
+Rows messageRows(const std::string& message) { return {"", "", message, ""}; }
+
+const Rows invalidFilename = {"", "", "INVALID FILENAME. (ONLY LETTERS AND", "NUMBERS ALLOWED.)", ""};
+
+// ---------------------------------------------------------------- SAVE
+
+TEST_F(ProgramFilesTest, SaveWritesEveryLineEndedByCrLf) {
+  std::vector<std::u16string> lines;
+  std::string bytes;
+  for (int i = 0; i < 12; ++i) {
+    const std::string line = i == 5 ? "" : "PRINT   " + std::to_string(i);
+    lines.push_back(widen(line));
+    bytes += line + "\r\n";
+  }
+  setProgram(lines);
+  EXPECT_EQ(rowsAfter(u"SAVE GAME1"), messageRows("GAME1 SAVED. 12 LINES."));
+  EXPECT_EQ(readBytes(programFile("GAME1")), bytes);
+  EXPECT_EQ(editor->lastSave, u"GAME1");
+
+  // SAVE alone saves under the same name again.
+  editor->data->source[0] = u"CHANGED";
+  EXPECT_EQ(rowsAfter(u"SAVE"), messageRows("GAME1 SAVED. 12 LINES."));
+  EXPECT_EQ(readBytes(programFile("GAME1")), "CHANGED" + bytes.substr(bytes.find("\r\n")));
+
+  // Strings past the last line are not part of the program.
+  editor->data->lines = 2;
+  EXPECT_EQ(rowsAfter(u"save \"game1\""), messageRows("GAME1 SAVED. 2 LINES."));
+  EXPECT_EQ(readBytes(programFile("GAME1")), "CHANGED\r\nPRINT   1\r\n");
+  EXPECT_EQ(everythingUnder(work), std::set<std::string>{"GAME1.TundrixBasic.txt"});
+}
+
+TEST_F(ProgramFilesTest, SaveWithoutLinesTouchesNoFile) {
+  writeBytes(programFile("GAME1"), "OLD\r\n");
+  setProgram({});
+  EXPECT_EQ(rowsAfter(u"SAVE GAME1"), messageRows("NO PROGRAM TO SAVE."));
+  EXPECT_EQ(rowsAfter(u"SAVE GAME2"), messageRows("NO PROGRAM TO SAVE."));
+  EXPECT_EQ(readBytes(programFile("GAME1")), "OLD\r\n");
+  EXPECT_FALSE(fs::exists(programFile("GAME2")));
+  EXPECT_EQ(editor->lastSave, u"");
+}
+
+TEST_F(ProgramFilesTest, SaveAutosaveKeepsTheRememberedName) {
+  setProgram({u"A", u"B"});
+  rowsAfter(u"SAVE GAME1");
+  EXPECT_EQ(rowsAfter(u"SAVE AUTOSAVE"), messageRows("AUTOSAVE SAVED. 2 LINES."));
+  EXPECT_EQ(readBytes(programFile("AUTOSAVE")), "A\r\nB\r\n");
+  EXPECT_EQ(editor->lastSave, u"GAME1");
+
+  editor->lastSave.clear();
+  rowsAfter(u"SAVE AUTOSAVE");
+  EXPECT_EQ(editor->lastSave, u"");
+  EXPECT_EQ(rowsAfter(u"SAVE"), messageRows("FILENAME NEEDED."));
+}
+
+TEST_F(ProgramFilesTest, ACharacterAboveTwoHundredFiftyFiveIsWrittenAsAQuestionMark) {
+  setProgram({u"A\u20ACB\u00E9"});
+  rowsAfter(u"SAVE GAME1");
+  EXPECT_EQ(readBytes(programFile("GAME1")), "A?B\xE9\r\n");
+}
+
+// ---------------------------------------------------------------- LOAD
+
+TEST_F(ProgramFilesTest, LoadTakesTheNameInEveryForm) {
+  writeBytes(programFile("GAME1"), "PRINT 1\r\nPRINT 2\r\nEND\r\n");
+  const char16_t* lines[] = {
+      u"LOAD GAME1",   u"LOAD \"GAME1\"", u"load game1",  u"  Load   Game1  ",
+      u"LOAD\"GAME1\"", u"LOADXGAME1",     u"LOAD GA\"ME1", u"LOAD \"  GAME1  \"",
+  };
+  for (const char16_t* line : lines) {
+    SCOPED_TRACE(narrow(line));
+    setProgram({u"OLD 0", u"OLD 1", u"OLD 2", u"OLD 3", u"OLD 4"});
+    editor->lastSave.clear();
+    EXPECT_EQ(rowsAfter(line), messageRows("GAME1 LOADED. 3 LINES."));
+    EXPECT_EQ(program(), (std::vector<std::u16string>{u"PRINT 1", u"PRINT 2", u"END"}));
+    EXPECT_EQ(editor->lastSave, u"GAME1");
+  }
+}
+
+TEST_F(ProgramFilesTest, LoadWithoutANameForgetsTheRememberedName) {
+  for (const char16_t* line : {u"LOAD", u"LOADX", u"load  "}) {
+    SCOPED_TRACE(narrow(line));
+    setProgram({u"PRINT 1"});
+    rowsAfter(u"SAVE GAME1");
+    ASSERT_EQ(editor->lastSave, u"GAME1");
+    EXPECT_EQ(rowsAfter(line), messageRows("FILENAME NEEDED."));
+    EXPECT_EQ(program(), std::vector<std::u16string>{u"PRINT 1"});
+    EXPECT_EQ(editor->lastSave, u"");
+    EXPECT_EQ(rowsAfter(u"SAVE"), messageRows("FILENAME NEEDED."));
+  }
+}
+
+TEST_F(ProgramFilesTest, AFileThatCannotBeReadLeavesAnEmptyProgramUnderItsName) {
+  setProgram({u"A", u"B", u"C"});
+  EXPECT_EQ(rowsAfter(u"LOAD NOSUCHNAME"), messageRows("NOSUCHNAME LOADING ERROR."));
+  EXPECT_EQ(editor->data->lines, 0);
+  EXPECT_EQ(editor->lastSave, u"NOSUCHNAME");
+  EXPECT_EQ(rowsAfter(u"SAVE"), messageRows("NO PROGRAM TO SAVE."));
+  EXPECT_FALSE(fs::exists(programFile("NOSUCHNAME")));
+
+  enter(u"0 PRINT");
+  EXPECT_EQ(rowsAfter(u"SAVE"), messageRows("NOSUCHNAME SAVED. 1 LINES."));
+  EXPECT_EQ(readBytes(programFile("NOSUCHNAME")), "PRINT\r\n");
+
+  // A folder under a program's name cannot be read as a file.
+  fs::create_directory(programFile("FOLDER"));
+  setProgram({u"A"});
+  EXPECT_EQ(rowsAfter(u"LOAD FOLDER"), messageRows("FOLDER LOADING ERROR."));
+  EXPECT_EQ(editor->data->lines, 0);
+  EXPECT_EQ(editor->lastSave, u"FOLDER");
+}
+
+TEST_F(ProgramFilesTest, NamesWithOtherCharactersThanLettersAndDigitsNeverReachTheFiles) {
+  // Files that a name escaping the work folder would find.
+  writeBytes(documents / "X.TundrixBasic.txt", "OUTSIDE\r\n");
+  writeBytes(work / "A.B.TundrixBasic.txt", "DOTTED\r\n");
+  fs::create_directory(work / "A");
+  writeBytes(work / "A" / "B.TundrixBasic.txt", "INSIDE A FOLDER\r\n");
+  writeBytes(work / "A-B.TundrixBasic.txt", "DASHED\r\n");
+  const std::set<std::string> before = everythingUnder(documents);
+
+  const char16_t* lines[] = {
+      u"LOAD GAME 1", u"LOAD ../X", u"LOAD A.B",   u"LOAD A/B",      u"LOAD \"A-B\"", u"LOAD CAF\u00C9",
+      u"SAVE GAME 1", u"SAVE ../X", u"SAVE A.B",   u"SAVE A/B",      u"SAVE \"A-B\"", u"SAVE CAF\u00C9",
+      u"SAVE ..",     u"LOAD A\tB",  u"SAVE GAME1 \"X\"",
+  };
+  for (const char16_t* line : lines) {
+    SCOPED_TRACE(narrow(line));
+    setProgram({u"PRINT 1"});
+    editor->lastSave = u"KEEP";
+    EXPECT_EQ(rowsAfter(line), invalidFilename);
+    EXPECT_EQ(program(), std::vector<std::u16string>{u"PRINT 1"});
+    EXPECT_EQ(editor->lastSave, line[0] == u'L' ? u"" : u"KEEP");
+    EXPECT_EQ(everythingUnder(documents), before);
+  }
+  EXPECT_EQ(readBytes(documents / "X.TundrixBasic.txt"), "OUTSIDE\r\n");
+}
+
+TEST_F(ProgramFilesTest, TwoQuotesNameTheFileThatHasOnlyTheEnding) {
+  setProgram({u"A"});
+  EXPECT_EQ(rowsAfter(u"LOAD \"\""), messageRows(" LOADING ERROR."));
+  EXPECT_EQ(editor->data->lines, 0);
+
+  writeBytes(work / ".TundrixBasic.txt", "hello\r\n");
+  EXPECT_EQ(rowsAfter(u"LOAD \"\""), messageRows(" LOADED. 1 LINES."));
+  EXPECT_EQ(program(), std::vector<std::u16string>{u"HELLO"});
+  EXPECT_EQ(editor->lastSave, u"");
+}
+
+// ---------------------------------------------------------------- the file format
+
+TEST_F(ProgramFilesTest, LoadTrimsSpacesAndCapitalisesEveryLine) {
+  writeBytes(programFile("GAME1"), "   print x = 1  \r\n\t indented\r\n  Hello World\r\n      \r\ncaf\xE9 \xE0 la carte");
+  EXPECT_EQ(rowsAfter(u"LOAD GAME1"), messageRows("GAME1 LOADED. 5 LINES."));
+  EXPECT_EQ(program(), (std::vector<std::u16string>{u"PRINT X = 1", u"\t INDENTED", u"HELLO WORLD", u"",
+                                                    u"CAF\u00E9 \u00E0 LA CARTE"}));
+}
+
+TEST_F(ProgramFilesTest, LinesMayEndInLfCrLfOrALoneCr) {
+  const struct {
+    std::string bytes;
+    std::vector<std::u16string> lines;
+  } cases[] = {
+      {"A\nB\n", {u"A", u"B"}},
+      {"A\r\nB\r\n", {u"A", u"B"}},
+      {"A\rB\r", {u"A", u"B"}},
+      {"A\nB", {u"A", u"B"}},
+      {"A\r\nB", {u"A", u"B"}},
+      {"A\rB", {u"A", u"B"}},
+      {"A\r\n\r\nB\r\n", {u"A", u"", u"B"}},
+      {"A\r\rB", {u"A", u"", u"B"}},
+      {"A\n\nB", {u"A", u"", u"B"}},
+      {"A\n\rB", {u"A", u"", u"B"}},
+      {"A\r\n\n", {u"A", u""}},
+      {"\r\n", {u""}},
+      {"", {}},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const char ch : c.bytes) shown += ch == '\r' ? "\\r" : ch == '\n' ? "\\n" : std::string(1, ch);
+    SCOPED_TRACE(shown);
+    writeBytes(programFile("GAME1"), c.bytes);
+    setProgram({u"OLD"});
+    EXPECT_EQ(rowsAfter(u"LOAD GAME1"), messageRows("GAME1 LOADED. " + std::to_string(c.lines.size()) + " LINES."));
+    EXPECT_EQ(program(), c.lines);
+  }
+}
+
+TEST_F(ProgramFilesTest, AtMostNineThousandNineHundredNinetyNineLinesAreRead) {
+  const struct {
+    int lines;
+    bool lastLineEnded;
+  } cases[] = {{12000, true}, {10000, false}, {9999, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines);
+    std::string bytes;
+    for (int i = 0; i < c.lines; ++i) bytes += "l" + std::to_string(i) + (i + 1 < c.lines || c.lastLineEnded ? "\r\n" : "");
+    writeBytes(programFile("BIG"), bytes);
+    EXPECT_EQ(rowsAfter(u"LOAD BIG"), messageRows("BIG LOADED. 9999 LINES."));
+    ASSERT_EQ(editor->data->lines, 9999);
+    EXPECT_EQ(editor->data->source[0], u"L0");
+    EXPECT_EQ(editor->data->source[9998], u"L9998");
+  }
+}
+
+TEST_F(ProgramFilesTest, EveryByteSurvivesLoadThenSave) {
+  // Byte lines as a file holds them, and as LOAD leaves them (trimmed, a-z capitalised).
+  std::vector<std::string> lines(4);
+  for (int b = 128; b < 256; ++b) lines[0].push_back(static_cast<char>(b));
+  lines[1] = "X";
+  for (int b = 0; b < 32; ++b) {
+    if (b != '\r' && b != '\n') lines[1].push_back(static_cast<char>(b));
+  }
+  lines[1] += "X";
+  for (int b = 33; b < 128; ++b) lines[2].push_back(static_cast<char>(b));
+  lines[3] = "   \xA0 padded \xFF   ";
+
+  std::string file;
+  std::string saved;
+  for (const std::string& line : lines) {
+    file += line + "\r\n";
+    std::string cleaned = line.substr(line.find_first_not_of(' '));
+    cleaned.erase(cleaned.find_last_not_of(' ') + 1);
+    for (char& c : cleaned) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    saved += cleaned + "\r\n";
+  }
+  writeBytes(programFile("BYTES"), file);
+
+  EXPECT_EQ(rowsAfter(u"LOAD BYTES"), messageRows("BYTES LOADED. 4 LINES."));
+  ASSERT_EQ(editor->data->lines, 4);
+  EXPECT_EQ(editor->data->source[0].size(), 128u);
+  EXPECT_EQ(editor->data->source[0][0], u'\u0080');
+  EXPECT_EQ(editor->data->source[0][127], u'\u00FF');
+  EXPECT_EQ(editor->data->source[1][1], u'\0');
+  EXPECT_EQ(editor->data->source[3], u"\u00A0 PADDED \u00FF");
+
+  EXPECT_EQ(rowsAfter(u"SAVE COPY"), messageRows("COPY SAVED. 4 LINES."));
+  EXPECT_EQ(readBytes(programFile("COPY")), saved);
+  rowsAfter(u"LOAD COPY");
+  rowsAfter(u"SAVE AGAIN");
+  EXPECT_EQ(readBytes(programFile("AGAIN")), saved);
+}
+
+TEST_F(ProgramFilesTest, HugeAndStrangeFilesLoadWithoutACrash) {
+  std::string binary;
+  for (int i = 0; i < 20000; ++i) {
+    for (int b = 0; b < 256; ++b) binary.push_back(static_cast<char>(b));
+  }
+  const struct {
+    const char* what;
+    std::string bytes;
+    int lines;
+  } cases[] = {
+      {"one line of two million letters", std::string(2000000, 'q'), 1},
+      {"nothing but NUL bytes", std::string(100000, '\0'), 1},
+      {"every byte over and over", binary, 9999},
+      {"fifty thousand empty lines", std::string(50000, '\n'), 9999},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeBytes(programFile("ODD"), c.bytes);
+    EXPECT_EQ(rowsAfter(u"LOAD ODD"), messageRows("ODD LOADED. " + std::to_string(c.lines) + " LINES."));
+    EXPECT_EQ(editor->data->lines, c.lines);
+  }
+  EXPECT_EQ(editor->data->source[0], u"");
+  // The two million letters came in whole, capitalised.
+  writeBytes(programFile("ODD"), std::string(2000000, 'q'));
+  rowsAfter(u"LOAD ODD");
+  EXPECT_EQ(editor->data->source[0], TText(2000000, u'Q'));
+}
+
+// ---------------------------------------------------------------- failed writes
+
+// Lowers the largest file this process may write; put back when it goes.
+class TFileSizeLimit {
+ public:
+  explicit TFileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit lower = old_;
+    lower.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &lower);
+  }
+  ~TFileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    ::signal(SIGXFSZ, oldHandler_);
+  }
+  TFileSizeLimit(const TFileSizeLimit&) = delete;
+  TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+ private:
+  rlimit old_{};
+  sighandler_t oldHandler_ = SIG_DFL;
+};
+
+std::vector<std::u16string> longProgram() {
+  return std::vector<std::u16string>(300, TText(60, u'Z'));  // about 19 kB
+}
+
+TEST_F(ProgramFilesTest, AWriteThatFailsHalfwayLeavesTheOldFileWhole) {
+  writeBytes(programFile("GAME1"), "OLD\r\n");
+  setProgram(longProgram());
+  Rows rows;
+  {
+    const TFileSizeLimit limit(4096);
+    rows = rowsAfter(u"SAVE GAME1");
+  }
+  EXPECT_EQ(rows, messageRows("GAME1 SAVING ERROR."));
+  EXPECT_EQ(readBytes(programFile("GAME1")), "OLD\r\n");
+  EXPECT_EQ(everythingUnder(work), std::set<std::string>{"GAME1.TundrixBasic.txt"}) << "no temporary file is left";
+  EXPECT_EQ(editor->lastSave, u"");
+
+  // The same save goes through once writing works again.
+  EXPECT_EQ(rowsAfter(u"SAVE GAME1"), messageRows("GAME1 SAVED. 300 LINES."));
+  EXPECT_EQ(readBytes(programFile("GAME1")).size(), 300u * 62u);
+  EXPECT_EQ(editor->lastSave, u"GAME1");
+}
+
+TEST_F(ProgramFilesTest, ASaveOverAFolderFailsAndLeavesIt) {
+  fs::create_directory(programFile("GAME2"));
+  writeBytes(programFile("GAME2") / "KEEP", "KEEP");
+  setProgram({u"PRINT 1"});
+  EXPECT_EQ(rowsAfter(u"SAVE GAME2"), messageRows("GAME2 SAVING ERROR."));
+  EXPECT_EQ(readBytes(programFile("GAME2") / "KEEP"), "KEEP");
+  EXPECT_EQ(everythingUnder(work), (std::set<std::string>{"GAME2.TundrixBasic.txt", "GAME2.TundrixBasic.txt/KEEP"}));
+  EXPECT_EQ(editor->lastSave, u"");
+}
+
+TEST_F(ProgramFilesTest, AReadOnlyWorkFolderGivesASavingError) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop the superuser";
+  writeBytes(programFile("GAME1"), "OLD\r\n");
+  fs::permissions(work, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                            fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  setProgram({u"PRINT 1"});
+  EXPECT_EQ(rowsAfter(u"SAVE GAME1"), messageRows("GAME1 SAVING ERROR."));
+  EXPECT_EQ(readBytes(programFile("GAME1")), "OLD\r\n");
+  EXPECT_EQ(everythingUnder(work), std::set<std::string>{"GAME1.TundrixBasic.txt"});
+}
+
+TEST_F(ProgramFilesTest, AFailedAutosaveDoesNotStopNew) {
+  fs::create_directory(programFile("AUTOSAVE"));
+  writeBytes(programFile("AUTOSAVE") / "KEEP", "KEEP");
+  setProgram({u"PRINT 1"});
+  EXPECT_EQ(rowsAfter(u"NEW"), (Rows{"", "", "AUTOSAVE SAVING ERROR.", "", "NEW PROGRAM READY.", ""}));
+  EXPECT_EQ(editor->data->lines, 0);
+}
+
+// ---------------------------------------------------------------- NEW, EXIT and closing
+
+TEST_F(ProgramFilesTest, NewSavesTheProgramThenEmptiesItAndTheName) {
+  setProgram({u"A", u"B", u"C"});
+  rowsAfter(u"SAVE GAME1");
+  EXPECT_EQ(rowsAfter(u"NEW"), (Rows{"", "", "AUTOSAVE SAVED. 3 LINES.", "", "NEW PROGRAM READY.", ""}));
+  EXPECT_EQ(editor->data->lines, 0);
+  EXPECT_EQ(editor->lastSave, u"");
+  EXPECT_EQ(readBytes(programFile("AUTOSAVE")), "A\r\nB\r\nC\r\n");
+  EXPECT_EQ(rowsAfter(u"SAVE"), messageRows("FILENAME NEEDED."));
+
+  // With nothing to save the autosave file stays as it was.
+  EXPECT_EQ(rowsAfter(u"NEW"), (Rows{"", "", "NO PROGRAM TO SAVE.", "", "NEW PROGRAM READY.", ""}));
+  EXPECT_EQ(readBytes(programFile("AUTOSAVE")), "A\r\nB\r\nC\r\n");
+}
+
+TEST_F(ProgramFilesTest, ExitSavesOnceAndAsksTheWindowToClose) {
+  setProgram({u"A", u"B"});
+  EXPECT_EQ(rowsAfter(u"EXIT"), messageRows("AUTOSAVE SAVED. 2 LINES."));
+  EXPECT_TRUE(platform.closing);
+  EXPECT_EQ(readBytes(programFile("AUTOSAVE")), "A\r\nB\r\n");
+
+  fs::remove(programFile("AUTOSAVE"));
+  form->FormClose();
+  EXPECT_EQ(form->editorSystem(), nullptr);
+  EXPECT_FALSE(fs::exists(programFile("AUTOSAVE"))) << "closing after EXIT saves nothing more";
+}
+
+TEST_F(ProgramFilesTest, ClosingTheWindowSavesTheProgram) {
+  setProgram({u"A", u"B"});
+  form->FormClose();
+  EXPECT_EQ(readBytes(programFile("AUTOSAVE")), "A\r\nB\r\n");
+  EXPECT_EQ(form->editorSystem(), nullptr);
+  fs::remove(programFile("AUTOSAVE"));
+  form->FormClose();
+  EXPECT_FALSE(fs::exists(programFile("AUTOSAVE")));
+}
+
+TEST_F(ProgramFilesTest, ClosingWithAnEmptyProgramLeavesTheAutosaveFile) {
+  writeBytes(programFile("AUTOSAVE"), "OLD\r\n");
+  setProgram({});
+  form->FormClose();
+  EXPECT_EQ(readBytes(programFile("AUTOSAVE")), "OLD\r\n");
+}
+
+TEST_F(ProgramFilesTest, AHeadlessScriptSavesTheProgramWhenTheWindowCloses) {
+  const struct {
+    const char* script;
+    const char* autosave;
+  } cases[] = {
+      {"line 0 PRINT 1\nline 1 END\n", "PRINT 1\r\nEND\r\n"},
+      {"line 0 PRINT 1\nclose\nline 1 END\n", "PRINT 1\r\n"},
+      {"line 0 PRINT 1\nline EXIT\nline 1 END\n", "PRINT 1\r\n"},
+      {"line 0 PRINT 1\nline 1 END\nline NEW\nline 0 X\n", "X\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    const fs::path folder = documents / "headless";
+    fs::remove_all(folder);
+    fs::create_directories(folder / "documents");
+    writeBytes(folder / "test.script", c.script);
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(runHeadless(THeadlessOptions{(folder / "test.script").string(), (folder / "documents").string(), 1},
+                          out, err),
+              0)
+        << err.str();
+    EXPECT_EQ(readBytes(folder / "documents" / "Tundrix Basic" / "AUTOSAVE.TundrixBasic.txt"), c.autosave);
+  }
+}
+
+}  // namespace
+}  // namespace tundrix
