@@ -112,6 +112,7 @@ class TEditorSystem {
 
   // The program as the slice reads it: each instruction beside its fast flag.
   struct TCode {
+    TStepFunction step;
     TInstruction* instruction;
     bool fast;
   };

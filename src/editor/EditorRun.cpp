@@ -75,7 +75,9 @@ void TEditorSystem::startRun() {
   presentText();
   fs->saveLastScreen();
   code_.clear();
-  for (const auto& instruction : compiler->prg) code_.push_back(TCode{instruction.get(), instruction->fast});
+  for (const auto& instruction : compiler->prg) {
+    code_.push_back(TCode{instruction->stepFunction(), instruction.get(), instruction->fast});
+  }
   prgRunning = true;
 }
 
@@ -92,25 +94,30 @@ void TEditorSystem::loadVars() {
 void TEditorSystem::runSlice() {
   TProgramData& d = *data;
   const TCode* code = code_.data();
+  int32_t now = d.now;
   try {
-    code[d.now].instruction->run();
+    now = code[now].step(*code[now].instruction, now);
     if (!d.runerror.empty()) {
+      d.now = now;
       prgExit();
       return;
     }
-    ++d.now;
+    ++now;
     const int32_t codes = d.codes;
-    for (int32_t counter = 0; d.now < codes && counter < d.timing; ++counter) {
-      const TCode next = code[d.now];
+    for (int32_t counter = 0; now < codes && counter < d.timing; ++counter) {
+      const TCode& next = code[now];
       if (!next.fast && !fs->offscreen) break;
-      next.instruction->run();
-      if (!d.runerror.empty()) {
+      now = next.step(*next.instruction, now);
+      if (!d.runerror.empty()) [[unlikely]] {
+        d.now = now;
         prgExit();
         return;
       }
-      ++d.now;
+      ++now;
     }
+    d.now = now;
   } catch (const std::bad_alloc&) {
+    d.now = now;
     d.runerror = u"Out of memory.";
     prgExit();
   }

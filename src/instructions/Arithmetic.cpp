@@ -39,9 +39,9 @@ TArguments arguments(TInstruction& instruction, TProgramData& data) {
 }
 
 template <TArithmetic op>
-void arithmetic(TInstruction& instruction, TProgramData& data) {
+[[gnu::cold, gnu::noinline]] int32_t arithmeticInGeneral(TInstruction& instruction, TProgramData& data, int32_t now) {
   const TArguments args = arguments(instruction, data);
-  if (!args) return;
+  if (!args) return now;
   const TValue& x = *args.one;
   const TValue& y = *args.two;
   if (x.group == groupInteger && y.group == groupInteger) {
@@ -51,6 +51,22 @@ void arithmetic(TInstruction& instruction, TProgramData& data) {
   } else {
     data.vars.putScalar(data.fixed.RESULT, x.arithmetic<op>(y));
   }
+  return now;
+}
+
+// The fast way: two scalar integers into a RESULT that holds a number or
+// nothing; everything else goes the general way.
+template <TArithmetic op>
+int32_t arithmetic(TInstruction& instruction, TProgramData& data, int32_t now) {
+  using State = TVarTable::State;
+  const TVarRef one = data.fixed.VARONE;
+  const TVarRef two = data.fixed.VARTWO;
+  if (one->state == State::owned && two->state == State::owned && one->var.group == groupInteger &&
+      two->var.group == groupInteger && !one->var.dim && !two->var.dim &&
+      data.vars.putIntegerIfPlain(data.fixed.RESULT, integerArithmetic<op>(one->var.d1, two->var.d1))) {
+    return now;
+  }
+  return arithmeticInGeneral<op>(instruction, data, now);
 }
 
 // A comparison of two numbers as reals, or of two texts if either is text.
@@ -80,43 +96,60 @@ void logic(TInstruction& instruction, TProgramData& data, Bits bits, Truth truth
 
 }  // namespace
 
-void TInstructionADD::run() { arithmetic<TArithmetic::add>(*this, *data); }
-void TInstructionSUBTRACT::run() { arithmetic<TArithmetic::subtract>(*this, *data); }
-void TInstructionMULTIPLY::run() { arithmetic<TArithmetic::multiply>(*this, *data); }
-void TInstructionDIVIDE::run() { arithmetic<TArithmetic::divide>(*this, *data); }
+int32_t TInstructionADD::step(int32_t now) { return arithmetic<TArithmetic::add>(*this, *data, now); }
+int32_t TInstructionSUBTRACT::step(int32_t now) { return arithmetic<TArithmetic::subtract>(*this, *data, now); }
+int32_t TInstructionMULTIPLY::step(int32_t now) { return arithmetic<TArithmetic::multiply>(*this, *data, now); }
+int32_t TInstructionDIVIDE::step(int32_t now) { return arithmetic<TArithmetic::divide>(*this, *data, now); }
 
-void TInstructionEQUALTO::run() {
+int32_t TInstructionEQUALTO::step(int32_t now) {
   comparison(*this, *data, [](double x, double y) { return x == y; },
              [](const TValue& x, const TValue& y) { return x.equalto(y); });
+  return now;
 }
 
-void TInstructionNOTEQUALTO::run() {
+int32_t TInstructionNOTEQUALTO::step(int32_t now) {
   comparison(*this, *data, [](double x, double y) { return x != y; },
              [](const TValue& x, const TValue& y) { return !x.equalto(y); });
+  return now;
 }
 
-void TInstructionLESSER::run() {
+int32_t TInstructionLESSER::step(int32_t now) {
   comparison(*this, *data, [](double x, double y) { return x < y; },
              [](const TValue& x, const TValue& y) { return x.lesser(y); });
+  return now;
 }
 
-void TInstructionGREATER::run() {
+int32_t TInstructionGREATER::step(int32_t now) {
   comparison(*this, *data, [](double x, double y) { return x > y; },
              [](const TValue& x, const TValue& y) { return x.greater(y); });
+  return now;
 }
 
-void TInstructionAND::run() {
+int32_t TInstructionAND::step(int32_t now) {
   logic(*this, *data, [](int64_t x, int64_t y) { return x & y; }, [](bool x, bool y) { return x && y; });
+  return now;
 }
 
-void TInstructionOR::run() {
+int32_t TInstructionOR::step(int32_t now) {
   logic(*this, *data, [](int64_t x, int64_t y) { return x | y; }, [](bool x, bool y) { return x || y; });
+  return now;
 }
 
-void TInstructionNOT::run() {
-  const TVariable* var = get(data->fixed.VAR);
-  if (var == nullptr) return;
-  vars().putBoolean(data->fixed.RESULT, !var->toBoolean());
+int32_t TInstructionNOT::step(int32_t now) {
+  if (const TVariable* var = get(data->fixed.VAR)) vars().putBoolean(data->fixed.RESULT, !var->toBoolean());
+  return now;
 }
+
+TUNDRIX_STEP_FUNCTION(TInstructionADD)
+TUNDRIX_STEP_FUNCTION(TInstructionSUBTRACT)
+TUNDRIX_STEP_FUNCTION(TInstructionMULTIPLY)
+TUNDRIX_STEP_FUNCTION(TInstructionDIVIDE)
+TUNDRIX_STEP_FUNCTION(TInstructionEQUALTO)
+TUNDRIX_STEP_FUNCTION(TInstructionNOTEQUALTO)
+TUNDRIX_STEP_FUNCTION(TInstructionLESSER)
+TUNDRIX_STEP_FUNCTION(TInstructionGREATER)
+TUNDRIX_STEP_FUNCTION(TInstructionAND)
+TUNDRIX_STEP_FUNCTION(TInstructionOR)
+TUNDRIX_STEP_FUNCTION(TInstructionNOT)
 
 }  // namespace tundrix

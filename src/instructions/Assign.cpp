@@ -47,14 +47,37 @@ bool TInstructionASSIGN::nameAllowed() {
   return nameCheck_ == NameCheck::allowed;
 }
 
-void TInstructionASSIGN::run() {
-  if (nameCheck_ != NameCheck::allowed && !nameAllowed()) return;
+// The fast way: a number from a literal or from a scalar variable into a
+// name that holds a number or nothing. Everything else goes the general way,
+// which is the whole of the rule.
+int32_t TInstructionASSIGN::step(int32_t now) {
+  using State = TVarTable::State;
+  TVarRef target = target_;
+  if (!plain_ || target->state == State::alias || (target->state == State::owned && target->var.dim)) [[unlikely]] {
+    return stepInGeneral(now);
+  }
+  if (source_ == nullptr) {
+    if (!vars().putNumber(target, literal_, TVarLink())) [[unlikely]] return stepInGeneral(now);
+    return now;
+  }
+  TVarRef source = source_;
+  if (source->state != State::owned || source->var.dim || source == target) [[unlikely]] return stepInGeneral(now);
+  if (!vars().putNumber(target, source->var.current(), TVarLink{source->slot, source->generation})) [[unlikely]] {
+    return stepInGeneral(now);
+  }
+  return now;
+}
+
+int32_t TInstructionASSIGN::stepInGeneral(int32_t now) {
+  if (nameCheck_ != NameCheck::allowed && !nameAllowed()) return now;
+  plain_ = colour_ == Colour::none;
   TVariable* target = vars().at(target_);
-  if (target != nullptr && target->dim) {
+  if (target != nullptr && target->dim) [[unlikely]] {
     assignIntoArray(*target);
   } else {
     assignScalar();
   }
+  return now;
 }
 
 void TInstructionASSIGN::assignIntoArray(TVariable& array) {
@@ -130,6 +153,12 @@ TText TInstructionASSIGN::operands() const {
 TInstructionNULL::TInstructionNULL(int32_t linenumber, TProgramData& d, TFullscreen& fs, TText variableName)
     : TInstruction(TKind::kNULL, linenumber, d, fs), name(std::move(variableName)), entry_(d.vars.entryOf(name)) {}
 
-void TInstructionNULL::run() { remover(entry_); }
+int32_t TInstructionNULL::step(int32_t now) {
+  remover(entry_);
+  return now;
+}
+
+TUNDRIX_STEP_FUNCTION(TInstructionASSIGN)
+TUNDRIX_STEP_FUNCTION(TInstructionNULL)
 
 }  // namespace tundrix

@@ -26,52 +26,46 @@ TText TConditionInstruction::operands() const { return operandText(vv.get()) + u
 
 TText TInstructionSWITCH::operands() const { return operandText(vv.get()); }
 
-void TInstructionIF::run() {
-  if (!vv->toBoolean()) data->now = jump;
-}
+int32_t TInstructionIF::step(int32_t now) { return vv->toBoolean() ? now : jump; }
 
-void TInstructionIFNOT::run() {
-  if (vv->toBoolean()) data->now = jump;
-}
+int32_t TInstructionIFNOT::step(int32_t now) { return vv->toBoolean() ? jump : now; }
 
-void TInstructionWHILE::run() {
-  if (!vv->toBoolean()) data->now = jump;
-}
+int32_t TInstructionWHILE::step(int32_t now) { return vv->toBoolean() ? now : jump; }
 
-void TInstructionUNTIL::run() {
-  if (!vv->toBoolean()) data->now = jump;
-}
+int32_t TInstructionUNTIL::step(int32_t now) { return vv->toBoolean() ? now : jump; }
 
-void TInstructionCALL::run() {
-  data->stack.push_back(data->now);
-  data->now = jump;
+int32_t TInstructionCALL::step(int32_t now) {
+  data->stack.push_back(now);
+  return jump;
 }
 
 TText TInstructionCALL::operands() const { return name + u" " + TJumpInstruction::operands(); }
 
 // ---------------------------------------------------------------- SWITCH
 
-void TInstructionSWITCH::run() {
+int32_t TInstructionSWITCH::step(int32_t now) {
   if (data->switchValue) data->switchStack.push_back(std::move(*data->switchValue));
   data->switchValue = vv->toVar();
+  return now;
 }
 
-void TInstructionCASE::run() {
+int32_t TInstructionCASE::step(int32_t now) {
   if (!data->switchValue) {
     fail(u"SWITCH needed for CASE.");
-    return;
+    return now;
   }
   const std::optional<TVariable> value = vv->toVar();
-  if (!value) return;
-  if (!data->switchValue->equalto(*value)) data->now = jump - 1;
+  if (!value) return now;
+  return data->switchValue->equalto(*value) ? now : jump - 1;
 }
 
-void TInstructionENDSWITCH::run() {
+int32_t TInstructionENDSWITCH::step(int32_t now) {
   data->switchValue.reset();
   if (!data->switchStack.empty()) {
     data->switchValue = std::move(data->switchStack.back());
     data->switchStack.pop_back();
   }
+  return now;
 }
 
 // ---------------------------------------------------------------- FOR and NEXT
@@ -79,18 +73,19 @@ void TInstructionENDSWITCH::run() {
 TInstructionFOR::TInstructionFOR(int32_t linenumber, TProgramData& d, TFullscreen& fs, TText loopName)
     : TInstruction(TKind::kFOR, linenumber, d, fs), name(std::move(loopName)), entry_(d.vars.entryOf(name)) {}
 
-void TInstructionFOR::run() {
+int32_t TInstructionFOR::step(int32_t now) {
   if (next == nullptr) {  // the linker refuses such a program; never follow nothing
     failOnLine(u"FOR " + name + u" cannot find NEXT.");
-    return;
+    return now;
   }
   const int64_t start = vv1->toInt();
-  if (!data->runerror.empty()) return;
+  if (!data->runerror.empty()) return now;
   const int64_t end = vv2->toInt();
-  if (!data->runerror.empty()) return;
+  if (!data->runerror.empty()) return now;
   next->target = end;
   next->dir = end < start ? -1 : 1;
-  vars().putScalar(entry_, TValue(start));
+  vars().putInteger(entry_, start);
+  return now;
 }
 
 TText TInstructionFOR::operands() const {
@@ -100,24 +95,35 @@ TText TInstructionFOR::operands() const {
 TInstructionNEXT::TInstructionNEXT(int32_t linenumber, TProgramData& d, TFullscreen& fs, TText loopName)
     : TJumpInstruction(TKind::kNEXT, linenumber, d, fs), name(std::move(loopName)), entry_(d.vars.entryOf(name)) {}
 
-void TInstructionNEXT::run() {
+int32_t TInstructionNEXT::step(int32_t now) {
   TVariable* loop = vars().at(entry_);
-  if (loop == nullptr) {
+  if (loop == nullptr) [[unlikely]] {
     notDeclared(entry_);
-    return;
+    return now;
   }
   // Its integer field would be the array's index, which must stay in range.
-  if (loop->dim) {
+  if (loop->dim) [[unlikely]] {
     failOnLine(name + u" cannot be an array for NEXT.");
-    return;
+    return now;
   }
   const int64_t value = loop->toInt();
-  if (value == target) return;
+  if (value == target) return now;
   loop->group = groupInteger;
   loop->d1 = static_cast<int64_t>(static_cast<uint64_t>(value) + static_cast<uint64_t>(int64_t{dir}));
-  data->now = jump - 1;
+  return jump - 1;
 }
 
 TText TInstructionNEXT::operands() const { return name + u" " + TJumpInstruction::operands(); }
+
+TUNDRIX_STEP_FUNCTION(TInstructionIF)
+TUNDRIX_STEP_FUNCTION(TInstructionIFNOT)
+TUNDRIX_STEP_FUNCTION(TInstructionWHILE)
+TUNDRIX_STEP_FUNCTION(TInstructionUNTIL)
+TUNDRIX_STEP_FUNCTION(TInstructionCALL)
+TUNDRIX_STEP_FUNCTION(TInstructionSWITCH)
+TUNDRIX_STEP_FUNCTION(TInstructionCASE)
+TUNDRIX_STEP_FUNCTION(TInstructionENDSWITCH)
+TUNDRIX_STEP_FUNCTION(TInstructionFOR)
+TUNDRIX_STEP_FUNCTION(TInstructionNEXT)
 
 }  // namespace tundrix

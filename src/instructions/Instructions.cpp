@@ -30,13 +30,11 @@ TVariable* TInstruction::get(TVarRef entry) {
   return found;
 }
 
-void TInstruction::exiter() {
-  if (data->stack.empty()) {
-    data->now = data->codes;
-  } else {
-    data->now = data->stack.back();
-    data->stack.pop_back();
-  }
+int32_t TInstruction::exiter() {
+  if (data->stack.empty()) return data->codes;
+  const int32_t call = data->stack.back();
+  data->stack.pop_back();
+  return call;
 }
 
 void TInstruction::remover(TVarRef entry) { vars().remove(entry); }

@@ -34,6 +34,27 @@ struct TKindInfo {
 const TKindInfo& kindInfo(TKind kind);
 
 
+class TInstruction;
+
+// A plain function that executes an instruction: given the instruction's own
+// index, it returns the index before the one to run next (the run loop adds
+// one). The run loop calls one of these per instruction.
+using TStepFunction = int32_t (*)(TInstruction&, int32_t now);
+
+template <class T>
+int32_t stepOf(TInstruction& inst, int32_t now) {
+  return static_cast<T&>(inst).T::step(now);
+}
+
+// Declares the step of a class and the plain function that calls it. The
+// function is defined beside the step (TUNDRIX_STEP_FUNCTION) so that the
+// step is inlined into it.
+#define TUNDRIX_STEP(Class)           \
+  int32_t step(int32_t now) override; \
+  TStepFunction stepFunction() const override;
+#define TUNDRIX_STEP_FUNCTION(Class) \
+  TStepFunction Class::stepFunction() const { return &stepOf<Class>; }
+
 class TInstruction {
  public:
   static constexpr uint8_t defaultSteps = 10;
@@ -50,15 +71,22 @@ class TInstruction {
   TProgramData* data;
   TFullscreen* f;
 
-  virtual void run() {}
+  // Executes the instruction once. An instruction that transfers control
+  // stores in data->now the index before its target.
+  void run() { data->now = step(data->now); }
+  // The same with the position passed and returned, which is what the run
+  // loop uses so that the position stays out of memory.
+  virtual int32_t step(int32_t now) { return now; }
+  virtual TStepFunction stepFunction() const { return &stepOf<TInstruction>; }
 
   // The argument lookup: nullptr, and nothing else, while a message is
   // pending; a missing variable stores NAME + " not declared." + lineError.
   TVariable* get(TVarRef entry);
   // " Line " + ln + "."
   TText lineError() const;
-  // Returns from a subroutine, or ends the program when no call is open.
-  void exiter();
+  // Returns from a subroutine, or ends the program when no call is open:
+  // the position to go on from.
+  int32_t exiter();
   // Destroys the variable under the slot's name, if there is one.
   void remover(TVarRef entry);
 
@@ -91,10 +119,11 @@ class TInstructionASSIGN : public TInstruction {
   // value has been typed into the fields.
   void prepare();
 
-  void run() override;
+  TUNDRIX_STEP(TInstructionASSIGN)
   TText operands() const override;
 
  private:
+  [[gnu::cold, gnu::noinline]] int32_t stepInGeneral(int32_t now);
   void assignIntoArray(TVariable& array);
   void assignScalar();
   [[gnu::cold, gnu::noinline]] void failToCopy(const TVariable* source);
@@ -107,6 +136,9 @@ class TInstructionASSIGN : public TInstruction {
   // SUB. The SUB names are known once the whole program is compiled and do
   // not change while it runs, so the answer is worked out at the first run.
   enum class NameCheck : uint8_t { unknown, refused, allowed } nameCheck_ = NameCheck::unknown;
+  // The common case, taken by the fast way: an allowed name that is not a
+  // screen colour.
+  bool plain_ = false;
   [[gnu::cold, gnu::noinline]] bool nameAllowed();
   enum class Colour : uint8_t { none, text, back } colour_ = Colour::none;
 };
@@ -115,7 +147,7 @@ class TInstructionNULL : public TInstruction {
  public:
   TInstructionNULL(int32_t linenumber, TProgramData& d, TFullscreen& fs, TText name);
   TText name;
-  void run() override;
+  TUNDRIX_STEP(TInstructionNULL)
   TText operands() const override { return name; }
 
  private:
@@ -143,42 +175,42 @@ class TConditionInstruction : public TJumpInstruction {
 class TInstructionIF : public TConditionInstruction {
  public:
   TInstructionIF(int32_t linenumber, TProgramData& d, TFullscreen& fs) : TConditionInstruction(TKind::kIF, linenumber, d, fs) {}
-  void run() override;
+  TUNDRIX_STEP(TInstructionIF)
 };
 
 class TInstructionIFNOT : public TConditionInstruction {
  public:
   TInstructionIFNOT(int32_t linenumber, TProgramData& d, TFullscreen& fs)
       : TConditionInstruction(TKind::kIFNOT, linenumber, d, fs) {}
-  void run() override;
+  TUNDRIX_STEP(TInstructionIFNOT)
 };
 
 class TInstructionWHILE : public TConditionInstruction {
  public:
   TInstructionWHILE(int32_t linenumber, TProgramData& d, TFullscreen& fs)
       : TConditionInstruction(TKind::kWHILE, linenumber, d, fs) {}
-  void run() override;
+  TUNDRIX_STEP(TInstructionWHILE)
 };
 
 class TInstructionUNTIL : public TConditionInstruction {
  public:
   TInstructionUNTIL(int32_t linenumber, TProgramData& d, TFullscreen& fs)
       : TConditionInstruction(TKind::kUNTIL, linenumber, d, fs) {}
-  void run() override;
+  TUNDRIX_STEP(TInstructionUNTIL)
 };
 
 class TInstructionCASE : public TConditionInstruction {
  public:
   TInstructionCASE(int32_t linenumber, TProgramData& d, TFullscreen& fs)
       : TConditionInstruction(TKind::kCASE, linenumber, d, fs) {}
-  void run() override;
+  TUNDRIX_STEP(TInstructionCASE)
 };
 
 class TInstructionSWITCH : public TInstruction {
  public:
   TInstructionSWITCH(int32_t linenumber, TProgramData& d, TFullscreen& fs) : TInstruction(TKind::kSWITCH, linenumber, d, fs) {}
   std::unique_ptr<TVarValue> vv;
-  void run() override;
+  TUNDRIX_STEP(TInstructionSWITCH)
   TText operands() const override;
 };
 
@@ -186,13 +218,15 @@ class TInstructionENDWHILE : public TJumpInstruction {
  public:
   TInstructionENDWHILE(int32_t linenumber, TProgramData& d, TFullscreen& fs)
       : TJumpInstruction(TKind::kENDWHILE, linenumber, d, fs) {}
-  void run() override { data->now = jump - 1; }
+  int32_t step(int32_t) override { return jump - 1; }
+  TStepFunction stepFunction() const override { return &stepOf<TInstructionENDWHILE>; }
 };
 
 class TInstructionBREAK : public TJumpInstruction {
  public:
   TInstructionBREAK(int32_t linenumber, TProgramData& d, TFullscreen& fs) : TJumpInstruction(TKind::kBREAK, linenumber, d, fs) {}
-  void run() override { data->now = jump - 1; }
+  int32_t step(int32_t) override { return jump - 1; }
+  TStepFunction stepFunction() const override { return &stepOf<TInstructionBREAK>; }
 };
 
 class TInstructionCALL : public TJumpInstruction {
@@ -200,7 +234,7 @@ class TInstructionCALL : public TJumpInstruction {
   TInstructionCALL(int32_t linenumber, TProgramData& d, TFullscreen& fs, TText subName)
       : TJumpInstruction(TKind::kCALL, linenumber, d, fs), name(std::move(subName)) {}
   TText name;
-  void run() override;
+  TUNDRIX_STEP(TInstructionCALL)
   TText operands() const override;
 };
 
@@ -208,14 +242,16 @@ class TInstructionSUB : public TInstruction {
  public:
   TInstructionSUB(int32_t linenumber, TProgramData& d, TFullscreen& fs) : TInstruction(TKind::kSUB, linenumber, d, fs) {}
   TText name;
-  void run() override { exiter(); }
+  int32_t step(int32_t) override { return exiter(); }
+  TStepFunction stepFunction() const override { return &stepOf<TInstructionSUB>; }
   TText operands() const override { return name; }
 };
 
 class TInstructionEXIT : public TInstruction {
  public:
   TInstructionEXIT(int32_t linenumber, TProgramData& d, TFullscreen& fs) : TInstruction(TKind::kEXIT, linenumber, d, fs) {}
-  void run() override { exiter(); }
+  int32_t step(int32_t) override { return exiter(); }
+  TStepFunction stepFunction() const override { return &stepOf<TInstructionEXIT>; }
 };
 
 // Instructions that do nothing themselves: the partners that others jump to.
@@ -223,6 +259,8 @@ template <TKind K>
 class TMarkerInstruction : public TInstruction {
  public:
   TMarkerInstruction(int32_t linenumber, TProgramData& d, TFullscreen& fs) : TInstruction(K, linenumber, d, fs) {}
+  int32_t step(int32_t now) override { return now; }
+  TStepFunction stepFunction() const override { return &stepOf<TMarkerInstruction>; }
 };
 using TInstructionENDIF = TMarkerInstruction<TKind::kENDIF>;
 using TInstructionENDIFNOT = TMarkerInstruction<TKind::kENDIFNOT>;
@@ -232,7 +270,7 @@ class TInstructionENDSWITCH : public TInstruction {
  public:
   TInstructionENDSWITCH(int32_t linenumber, TProgramData& d, TFullscreen& fs)
       : TInstruction(TKind::kENDSWITCH, linenumber, d, fs) {}
-  void run() override;
+  TUNDRIX_STEP(TInstructionENDSWITCH)
 };
 
 class TInstructionNEXT : public TJumpInstruction {
@@ -241,7 +279,7 @@ class TInstructionNEXT : public TJumpInstruction {
   TText name;
   int32_t dir = 0;
   int64_t target = 0;
-  void run() override;
+  TUNDRIX_STEP(TInstructionNEXT)
   TText operands() const override;
 
  private:
@@ -255,7 +293,7 @@ class TInstructionFOR : public TInstruction {
   std::unique_ptr<TVarValue> vv1;
   std::unique_ptr<TVarValue> vv2;
   TInstructionNEXT* next = nullptr;  // set by the linker; not owned
-  void run() override;
+  TUNDRIX_STEP(TInstructionFOR)
   TText operands() const override;
 
  private:
@@ -271,7 +309,7 @@ class TInstructionFOR : public TInstruction {
    public:                                                                           \
     TInstruction##NAME(int32_t linenumber, TProgramData& d, TFullscreen& fs)         \
         : TInstruction(TKind::k##NAME, linenumber, d, fs) {}                         \
-    void run() override;                                                             \
+    TUNDRIX_STEP(TInstruction##NAME)                                                 \
   };
 #define TUNDRIX_DECLARE_statement(NAME)
 #define TUNDRIX_DECLARE_SIMPLE_CLASS(NAME, FORM, FAST) TUNDRIX_DECLARE_##FORM(NAME)

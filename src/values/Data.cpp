@@ -55,11 +55,9 @@ TVarValue::TVarValue(TProgramData& data, TVariable vari)
 TVarValue::TVarValue(TProgramData& data, TTextView varname)
     : dat(&data), group(nameOperand), name(varname), entry(data.vars.entryOf(varname)) {}
 
-const TVariable* TVarValue::variable() const {
-  if (group == literalOperand) return &v;
-  const TVariable* found = dat->vars.at(entry);
-  if (found == nullptr) dat->runerror = name + u" not declared.";
-  return found;
+const TVariable* TVarValue::missing() const {
+  dat->runerror = name + u" not declared.";
+  return nullptr;
 }
 
 TText TVarValue::toStr() const {
@@ -77,10 +75,6 @@ double TVarValue::toReal() const {
   return var != nullptr ? var->toReal() : 0.0;
 }
 
-bool TVarValue::toBoolean() const {
-  const TVariable* var = variable();
-  return var != nullptr && var->toBoolean();
-}
 
 std::optional<TVariable> TVarValue::toVar() const {
   const TVariable* var = variable();

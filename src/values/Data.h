@@ -90,12 +90,23 @@ class TVarValue {
   TText toStr() const;
   int64_t toInt() const;
   double toReal() const;
-  bool toBoolean() const;
+  bool toBoolean() const {
+    const TVariable* var = variable();
+    return var != nullptr && var->toBoolean();
+  }
   // A copy of the current value (copyvar), or nothing for a missing name.
   std::optional<TVariable> toVar() const;
   // The literal, or the variable under the name; nullptr (and the message)
   // for a missing name.
-  const TVariable* variable() const;
+  const TVariable* variable() const {
+    if (group == literalOperand) return &v;
+    const TVariable* found = dat->vars.at(entry);
+    return found != nullptr ? found : missing();
+  }
+
+ private:
+  // Stores NAME + " not declared." and gives nullptr.
+  [[gnu::cold, gnu::noinline]] const TVariable* missing() const;
 };
 
 }  // namespace tundrix

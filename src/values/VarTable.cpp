@@ -28,7 +28,6 @@ void TVarTable::release(Entry& e) {
   if (e.state == State::empty) return;
   if (e.state == State::owned) e.var = TVariable();
   e.aliasOf = TVarLink();
-  e.generation = 0;
   e.state = State::empty;
   --entries_;
 }

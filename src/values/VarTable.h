@@ -31,7 +31,9 @@ class TVarTable {
   struct Entry {
     TText name;
     TVariable var;
-    uint64_t generation = 0;  // of `var` while owned
+    // Counts the variables the entry has owned: a link names one of them.
+    // It only ever grows, so a link to an earlier variable never matches.
+    uint64_t generation = 0;
     TVarLink aliasOf;         // while an alias
     Slot slot = noSlot;
     State state = State::empty;
@@ -79,6 +81,25 @@ class TVarTable {
   template <typename Value>
   TVariable& putScalar(Slot slot, Value&& value, TVarLink sender = {}) {
     return putScalar(&entry(slot), std::forward<Value>(value), sender);
+  }
+  // As putScalar() of a number into an entry whose variable holds nothing on
+  // the heap; false, with nothing changed, in every other case.
+  bool putNumber(Entry* e, const TValue& value, TVarLink sender) {
+    if (value.group == groupText || !e->var.holdsNothingOnTheHeap()) return false;
+    TVariable& var = own(e);
+    var.takeNumber(value);
+    var.sender = sender;
+    return true;
+  }
+  // The same for an integer, without building a value at all.
+  bool putIntegerIfPlain(Entry* e, int64_t value) {
+    if (!e->var.holdsNothingOnTheHeap()) return false;
+    TVariable& var = own(e);
+    var.group = groupInteger;
+    var.d1 = value;
+    var.dim = false;
+    var.sender = TVarLink();
+    return true;
   }
   // The same for a number, without building a value at all.
   void putInteger(Entry* e, int64_t value) { own(e).becomeInteger(value); }
@@ -134,7 +155,7 @@ class TVarTable {
       e->aliasOf = TVarLink();
       e->state = State::owned;
     }
-    e->generation = ++lastGeneration_;
+    ++e->generation;
     e->var.self_.link = TVarLink{e->slot, e->generation};
     return e->var;
   }
@@ -148,7 +169,6 @@ class TVarTable {
   std::unordered_map<TText, Slot, NameHash, std::equal_to<>> slotsByName_;
   uint32_t slotCount_ = 0;
   size_t entries_ = 0;
-  uint64_t lastGeneration_ = 0;
 };
 
 using TVarRef = TVarTable::Entry*;

@@ -110,6 +110,8 @@ class TVariable : private TValue {
   std::vector<TValue> a;  // the elements of an array holder
   TVarLink sender;        // the variable this one was copied from
 
+  static constexpr size_t shortText = 7;  // what a text holds without the heap
+
   TVariable() = default;
   explicit TVariable(bool b) : TValue(b) {}
   explicit TVariable(int i) : TValue(i) {}
@@ -179,6 +181,16 @@ class TVariable : private TValue {
     setNumber(value);
     releaseElements();
   }
+  // Whether the variable holds no text and no elements: storing a number in
+  // it then frees nothing.
+  bool holdsNothingOnTheHeap() const { return d3.capacity() <= shortText && d3.empty() && a.data() == nullptr; }
+  // Takes the group and value of a number; for a variable that holds nothing
+  // on the heap (see above).
+  void takeNumber(const TValue& value) {
+    group = value.group;
+    std::memcpy(&d1, &value.d1, sizeof d1);  // the whole of the number's field
+    dim = false;
+  }
   void becomeInteger(int64_t value) {
     group = groupInteger;
     d1 = value;
@@ -214,8 +226,6 @@ class TVariable : private TValue {
     SelfLink(const SelfLink&) {}
     SelfLink& operator=(const SelfLink&) { return *this; }
   };
-
-  static constexpr size_t shortText = 7;  // what a text holds without the heap
 
   static const TValue& noElement();
   void becomeText(const TValue& value);

@@ -1,0 +1,434 @@
+// RUN, the slice of each tick and the end of a run, driven tick by tick.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FakePlatform.h"
+#include "editor/Editor.h"
+#include "editor/Loader.h"
+#include "values/Text.h"
+
+namespace tundrix {
+namespace {
+
+using testing::FakePlatform;
+
+// The rows that RUN prints on a cleared screen before the program's output,
+// which starts on row 8.
+std::vector<std::string> runHeader(int lines) {
+  return {"", "", "AUTOSAVE SAVED. " + std::to_string(lines) + " LINES.", "", "COMPILING...", "LINKING...",
+          "RUNNING...", ""};
+}
+constexpr int outputRow = 8;
+
+const std::vector<std::string> editorReady = {"", "EDITOR READY.", ""};
+
+std::vector<std::string> joined(std::vector<std::string> first, const std::vector<std::string>& second) {
+  first.insert(first.end(), second.begin(), second.end());
+  return first;
+}
+
+class RunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    documents = std::filesystem::temp_directory_path() /
+                ("tundrix-run-test-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(documents);
+    std::filesystem::create_directories(documents);
+    platform.documents = documents.string();
+    form = std::make_unique<TForm1>(platform, TStartOptions{7});
+    form->FormPaint();
+    editor = form->editorSystem();
+    ASSERT_NE(editor, nullptr);
+  }
+
+  void TearDown() override {
+    form.reset();
+    std::filesystem::remove_all(documents);
+  }
+
+  TFullscreen& screen() { return *editor->fs; }
+  TProgramData& data() { return *editor->data; }
+
+  void setProgram(const std::vector<std::u16string>& lines) {
+    data().lines = 0;
+    for (const std::u16string& line : lines) data().source[static_cast<size_t>(data().lines++)] = line;
+  }
+
+  // RUN typed on row 0 of a cleared screen: the cursor is on row 1 when the
+  // command is carried out.
+  void typeRun() {
+    editor->executeLine(u"CLS");
+    screen().txprintnext();
+    editor->executeLine(u"RUN");
+  }
+
+  void startRun(const std::vector<std::u16string>& lines) {
+    setProgram(lines);
+    typeRun();
+  }
+
+  void tick(int n = 1) {
+    for (int i = 0; i < n; ++i) form->Timer3Timer();
+  }
+
+  // Ticks until the run has ended; false if it has not after `limit` ticks.
+  bool runToEnd(int limit = 10000) {
+    for (int i = 0; i < limit && editor->prgRunning; ++i) tick();
+    return !editor->prgRunning;
+  }
+
+  std::string row(int y) {
+    std::string text;
+    for (int x = 0; x < textColumns; ++x) {
+      const uint8_t b = screen().mapLetter[static_cast<size_t>(x + textColumns * y)].b;
+      text.push_back(b >= 32 && b <= 126 ? static_cast<char>(b) : '?');
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+  }
+
+  // The rows from `first` up to the cursor's row.
+  std::vector<std::string> rowsFrom(int first) {
+    std::vector<std::string> rows;
+    for (int y = first; y < screen().cursorY; ++y) rows.push_back(row(y));
+    return rows;
+  }
+
+  const TLetter& cell(int x, int y) { return screen().mapLetter[static_cast<size_t>(x + textColumns * y)]; }
+
+  std::filesystem::path autosaveFile() const { return editor->workFolder / "AUTOSAVE.TundrixBasic.txt"; }
+
+  std::string fileText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  std::filesystem::path documents;
+  FakePlatform platform;
+  std::unique_ptr<TForm1> form;
+  TEditorSystem* editor = nullptr;
+};
+
+std::vector<std::u16string> repeated(const std::u16string& line, int n) {
+  return std::vector<std::u16string>(static_cast<size_t>(n), line);
+}
+
+// ---------------------------------------------------------------- RUN
+
+TEST_F(RunTest, AnEmptyProgramIsNeitherRunNorSaved) {
+  typeRun();
+  EXPECT_EQ(rowsFrom(0), (std::vector<std::string>{"", "NO PROGRAM TO RUN.", ""}));
+  EXPECT_FALSE(editor->prgRunning);
+  EXPECT_FALSE(std::filesystem::exists(autosaveFile()));
+}
+
+TEST_F(RunTest, RunSavesCompilesLinksAndLeavesTheFirstSliceToTheNextTick) {
+  setProgram({u"PRINTLINE \"HI\"", u"X = 1"});
+  platform.presents = 0;
+  typeRun();
+  EXPECT_EQ(rowsFrom(0), runHeader(2));
+  EXPECT_EQ(platform.presents, 3) << "after Compiling..., Linking... and Running...";
+  EXPECT_EQ(fileText(autosaveFile()), "PRINTLINE \"HI\"\r\nX = 1\r\n");
+  EXPECT_TRUE(editor->prgRunning);
+  EXPECT_EQ(data().codes, 4);
+  EXPECT_EQ(data().now, 0);
+  EXPECT_EQ(row(outputRow), "");
+
+  tick();  // the assignment to TEXT; PRINTLINE waits for a slice of its own
+  EXPECT_EQ(data().now, 1);
+  EXPECT_EQ(row(outputRow), "");
+  tick();
+  EXPECT_EQ(row(outputRow), "HI");
+  ASSERT_TRUE(runToEnd());
+  EXPECT_EQ(rowsFrom(outputRow), joined({"HI"}, editorReady));
+}
+
+struct TFailedBuild {
+  std::vector<std::u16string> program;
+  bool linked;  // the compile succeeded and the linker refused
+  std::vector<std::string> message;
+};
+
+TEST_F(RunTest, CompileAndLinkErrorsArePrintedBetweenBlankRowsAndNothingRuns) {
+  const TFailedBuild cases[] = {
+      {{u"PRINTLINE \"NEVER\"", u"IF X=1"},
+       false,
+       {"SYNTAX ERROR. (POSSIBLE USE OF RESERVED", "WORD AS VARIABLE.) LINE 1."}},
+      {{u"X = 1..2"}, false, {"1..2 NOT UNDERSTOOD."}},
+      {{u"PRINTLINE \"NEVER\"", u"DRAW"}, true, {"CALL DRAW CANNOT FIND SUB DECLARATION.", "LINE 1."}},
+      {{u"IF A", u"ENDIF", u"ENDIF"}, true, {"MISMATCHED COUNT OF IF/ENDIF PAIRS."}},
+      // The second NEXT I closes FOR I again; FOR J is left open.
+      {{u"FOR I=1 TO 2", u"NEXT I", u"FOR J=1 TO 2", u"NEXT I"}, true, {"FOR J CANNOT FIND NEXT. LINE 2."}},
+  };
+  for (const TFailedBuild& c : cases) {
+    SCOPED_TRACE(narrow(c.program.back()));
+    platform.presents = 0;
+    startRun(c.program);
+    std::vector<std::string> expected = {"", "", "AUTOSAVE SAVED. " + std::to_string(c.program.size()) + " LINES.", "",
+                                         "COMPILING..."};
+    if (c.linked) expected.push_back("LINKING...");
+    expected.push_back("");
+    expected = joined(expected, c.message);
+    expected.push_back("");
+    EXPECT_EQ(rowsFrom(0), expected);
+    EXPECT_EQ(platform.presents, c.linked ? 3 : 2);
+    EXPECT_FALSE(editor->prgRunning);
+    EXPECT_TRUE(editor->compiler->prg.empty()) << "the instructions are released";
+    const int cursorRow = screen().cursorY;
+    tick(3);
+    EXPECT_EQ(rowsFrom(0), expected) << "nothing runs afterwards";
+    EXPECT_EQ(screen().cursorY, cursorRow);
+  }
+}
+
+struct TRunError {
+  std::vector<std::u16string> program;
+  std::vector<std::string> message;  // as wrapped on the screen
+};
+
+TEST_F(RunTest, ARunErrorIsWrappedAndFollowedByEditorReady) {
+  const TRunError cases[] = {
+      // TEXT is removed before it would be copied to itself.
+      {{u"PRINT TEXT"}, {"TEXT NOT DECLARED. LINE 0."}},
+      {{u"X = 1", u"ADD = 1"}, {"ADD IS A RESERVED WORD. LINE 1."}},
+      {{u"EQUALTO = 1", u"DRAW = 1", u"SUB DRAW"}, {"DRAW IS A DECLARED SUB. LINE 1."}},
+      {{u"IF FALSE", u"SWITCH 1", u"ENDIF", u"CASE 1", u"ENDSWITCH"}, {"SWITCH NEEDED FOR CASE."}},
+      {{u"VAR = 0", u"SETTIMING"}, {"VAR FOR SETTIMING CANNOT BE LESS THAN", "1."}},
+      {{u"VAR = 100001", u"SETTIMING"}, {"VAR FOR SETTIMING CANNOT BE GREATER", "THAN 100000."}},
+      {{u"X = -1", u"Y = 0", u"TEXT = \"A\"", u"PRINTXY"}, {"COORDINATES OUT OF RANGE."}},
+      {{u"X = 0", u"Y = 22", u"TEXT = \"A\"", u"PRINTXY"}, {"COORDINATES OUT OF RANGE."}},
+      {{u"VARONE = 1", u"SUBTRACT"}, {"VARTWO NOT DECLARED. LINE 1."}},
+      {{u"FOR I=1 TO 2", u"I = NULL", u"NEXT I"}, {"I NOT DECLARED. LINE 2."}},
+      // A condition names no line.
+      {{u"IF Q", u"ENDIF"}, {"Q NOT DECLARED."}},
+      // The last word ends in column 38: its space wraps, leaving a row empty.
+      {{u"PRINT ABCDEFGHIJKLMNOPQ"}, {"ABCDEFGHIJKLMNOPQ NOT DECLARED. LINE 0.", ""}},
+  };
+  for (const TRunError& c : cases) {
+    SCOPED_TRACE(narrow(c.program.back()));
+    startRun(c.program);
+    ASSERT_TRUE(editor->prgRunning);
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(rowsFrom(outputRow), joined(c.message, editorReady));
+  }
+}
+
+// ---------------------------------------------------------------- the slice
+
+TEST_F(RunTest, AThousandFastInstructionsTakeFiveSlicesAndTheRunEndsAtTheSixthTick) {
+  startRun(repeated(u"X = 1", 999));
+  ASSERT_EQ(data().codes, 1000);
+  for (const int now : {241, 482, 723, 964}) {
+    tick();
+    EXPECT_EQ(data().now, now);
+  }
+  tick();  // 36 more: the last of them is the closing EXIT
+  EXPECT_GE(data().now, 1000);
+  EXPECT_TRUE(editor->prgRunning);
+  EXPECT_EQ(rowsFrom(outputRow), std::vector<std::string>{});
+  tick();
+  EXPECT_FALSE(editor->prgRunning);
+  EXPECT_EQ(rowsFrom(outputRow), editorReady);
+}
+
+TEST_F(RunTest, AnInstructionThatChangesTheScreenRunsOnlyFirstInItsSlice) {
+  // Each line is an assignment to TEXT and a PRINT.
+  startRun(repeated(u"PRINT \"A\"", 4));
+  for (const std::string printed : {"", "A", "AA", "AAA", "AAAA"}) {
+    tick();
+    EXPECT_EQ(row(outputRow), printed);
+    EXPECT_TRUE(editor->prgRunning);
+  }
+  tick();
+  EXPECT_FALSE(editor->prgRunning);
+}
+
+TEST_F(RunTest, SetTimingOneLetsTwoInstructionsRunPerSlice) {
+  std::vector<std::u16string> program = {u"VAR = 1", u"SETTIMING"};
+  const std::vector<std::u16string> body = repeated(u"X = 1", 6);
+  program.insert(program.end(), body.begin(), body.end());
+  startRun(program);  // 9 instructions with the closing EXIT
+  for (const int now : {2, 4, 6, 8}) {
+    tick();
+    EXPECT_EQ(data().now, now);
+    EXPECT_EQ(data().timing, 1);
+  }
+  tick();
+  EXPECT_GE(data().now, data().codes);
+  EXPECT_TRUE(editor->prgRunning);
+  tick();
+  EXPECT_FALSE(editor->prgRunning);
+  EXPECT_EQ(data().timing, 240);
+}
+
+TEST_F(RunTest, WhileTheScreenIsHiddenEverySliceRunsTimingPlusOne) {
+  // 0 VAR, 1 SETTIMING, 2 SCREENHIDE, 3 TEXT, 4-8 PRINT, 9 SCREENSHOW,
+  // 10-11 PRINT, 12 EXIT.
+  std::vector<std::u16string> program = {u"VAR = 3", u"SETTIMING", u"SCREENHIDE", u"TEXT = \"A\""};
+  const std::vector<std::u16string> prints = repeated(u"PRINT", 5);
+  program.insert(program.end(), prints.begin(), prints.end());
+  program.insert(program.end(), {u"SCREENSHOW", u"PRINT", u"PRINT"});
+  startRun(program);
+  ASSERT_EQ(data().codes, 13);
+  const struct {
+    int now;
+    const char* printed;
+  } slices[] = {
+      {2, ""},          // SCREENHIDE is not fast: it waits for the next slice
+      {6, "AA"},        // SCREENHIDE, then three more whatever they are
+      {10, "AAAAA"},    // SCREENSHOW runs last: the screen was hidden when it came
+      {11, "AAAAAA"},   // shown again: one PRINT a slice
+      {14, "AAAAAAA"},  // PRINT, then the closing EXIT (which sets 13)
+  };
+  for (const auto& slice : slices) {
+    tick();
+    EXPECT_EQ(data().now, slice.now);
+    EXPECT_EQ(row(outputRow), slice.printed);
+  }
+  EXPECT_TRUE(editor->prgRunning);
+  tick();
+  EXPECT_FALSE(editor->prgRunning);
+}
+
+TEST_F(RunTest, EscapeHeldAtATickStartEndsTheRunAndNothingElseRuns) {
+  startRun(repeated(u"X = 1", 999));
+  tick();
+  ASSERT_EQ(data().now, 241);
+  platform.held = {vk::escape};
+  platform.presents = 0;
+  tick();
+  EXPECT_FALSE(editor->prgRunning);
+  EXPECT_EQ(data().now, 241);
+  EXPECT_EQ(platform.presents, 0) << "the next tick presents";
+  EXPECT_EQ(rowsFrom(outputRow), editorReady);
+}
+
+TEST_F(RunTest, AnInstructionFailingFirstInItsSliceEndsTheRunInThatTick) {
+  // 0 TEXT, 1 PRINTLINE, 2 NULL, 3 PRINTLINE, 4 TEXT, 5 PRINTLINE, 6 EXIT.
+  startRun({u"TEXT = \"A\"", u"PRINTLINE", u"TEXT = NULL", u"PRINTLINE", u"PRINTLINE \"NEVER\""});
+  tick(2);
+  ASSERT_EQ(data().now, 3);
+  ASSERT_EQ(rowsFrom(outputRow), std::vector<std::string>{"A"});
+  platform.presents = 0;
+  tick();
+  EXPECT_FALSE(editor->prgRunning);
+  EXPECT_EQ(data().now, 3);
+  EXPECT_EQ(platform.presents, 1) << "the tick presents what the end of the run printed";
+  EXPECT_EQ(rowsFrom(outputRow), joined({"A", "TEXT NOT DECLARED. LINE 3."}, editorReady));
+}
+
+TEST_F(RunTest, AProgramOfCommentsIsTheClosingExitAlone) {
+  startRun({u"REM FIRST", u"", u"REM"});
+  EXPECT_EQ(data().codes, 1);
+  tick();
+  EXPECT_TRUE(editor->prgRunning);
+  EXPECT_EQ(rowsFrom(outputRow), std::vector<std::string>{});
+  tick();
+  EXPECT_FALSE(editor->prgRunning);
+  EXPECT_EQ(rowsFrom(outputRow), editorReady);
+}
+
+// ---------------------------------------------------------------- runs in a row
+
+TEST_F(RunTest, ASecondRunStartsClean) {
+  // Ends inside a call and two SWITCH blocks, with the screen hidden, the
+  // timing changed and X declared.
+  startRun({u"VAR = 5", u"SETTIMING", u"SCREENHIDE", u"SWITCH 1", u"SWITCH 2", u"X = 7", u"GO", u"SUB GO",
+            u"PRINT NOPE", u"ENDSWITCH", u"ENDSWITCH"});
+  ASSERT_TRUE(runToEnd());
+  ASSERT_EQ(narrow(data().runerror), "NOPE not declared. Line 8.");
+  EXPECT_EQ(data().timing, 240);
+  EXPECT_FALSE(data().switchValue.has_value());
+  EXPECT_TRUE(data().switchStack.empty());
+  EXPECT_TRUE(data().vars.empty());
+  EXPECT_TRUE(screen().offscreen) << "left as the program left it until the next run";
+  screen().validMaps = {0, 1, 0, 1};
+
+  typeRun();
+  ASSERT_TRUE(editor->prgRunning);
+  EXPECT_EQ(data().now, 0);
+  EXPECT_TRUE(data().runerror.empty());
+  EXPECT_TRUE(data().stack.empty());
+  EXPECT_TRUE(data().switchStack.empty());
+  EXPECT_FALSE(data().switchValue.has_value());
+  EXPECT_EQ(data().timing, 240);
+  EXPECT_FALSE(screen().offscreen);
+  EXPECT_EQ(screen().validMaps, (std::array<int32_t, 4>{-1, -1, -1, -1}));
+  EXPECT_EQ(data().vars.size(), 22u) << "the colour variables only";
+  EXPECT_EQ(data().vars.find(u"X"), nullptr);
+  ASSERT_TRUE(runToEnd());
+  EXPECT_EQ(narrow(data().runerror), "NOPE not declared. Line 8.");
+}
+
+TEST_F(RunTest, EveryRunStartsWithTheColourVariables) {
+  const struct {
+    const char16_t* name;
+    int64_t value;
+  } colours[] = {
+      {u"TEXTCOLOR", 0xFFFF00},         {u"BACKCOLOR", 0x0000FF},        {u"COLORBLACK", 0x000000},
+      {u"COLORWHITE", 0xFFFFFF},        {u"COLORRED", 0xFF0000},         {u"COLORYELLOW", 0xFFFF00},
+      {u"COLORGREEN", 0x00FF00},        {u"COLORBLUE", 0x0000FF},        {u"COLORVIOLET", 0xFF00FF},
+      {u"COLORPURPLE", 0xA000FF},       {u"COLORORANGE", 0xC08000},      {u"COLORBROWN", 0x5C3000},
+      {u"COLORINDIGO", 0x00FFFF},       {u"COLORCYAN", 0xC0FFFF},        {u"COLORGREY", 0x808080},
+      {u"COLORPINK", 0xFF80C0},         {u"COLORLIGHTGREY", 0xC0C0C0},   {u"COLORDARKGREY", 0x404040},
+      {u"COLORPASTELBLUE", 0xD0D1F0},   {u"COLORPASTELGREEN", 0xD1F0D0}, {u"COLORPASTELYELLOW", 0xEFEFCF},
+      {u"COLORPASTELRED", 0xF0D0D1},
+  };
+  startRun({u"X = 1"});
+  EXPECT_EQ(data().vars.size(), std::size(colours));
+  for (const auto& colour : colours) {
+    SCOPED_TRACE(narrow(colour.name));
+    const TVariable* var = data().vars.find(colour.name);
+    ASSERT_NE(var, nullptr);
+    EXPECT_EQ(var->getGroup(), groupInteger);
+    EXPECT_EQ(var->toInt(), colour.value);
+  }
+}
+
+TEST_F(RunTest, ColoursSetByAProgramOutlastTheRunUntilReset) {
+  startRun({u"TEXTCOLOR = COLORRED", u"BACKCOLOR = COLORBLACK", u"COLORRED = 5"});
+  ASSERT_TRUE(runToEnd());
+  EXPECT_EQ(screen().defaultColor1, 0xFF0000u);
+  EXPECT_EQ(screen().defaultColor2, 0x000000u);
+  const int readyRow = screen().cursorY - 2;
+  ASSERT_EQ(row(readyRow), "EDITOR READY.");
+  EXPECT_EQ(cell(0, readyRow), (TLetter{'E', 0xFF0000, 0x000000}));
+
+  startRun({u"X = 1"});
+  EXPECT_EQ(data().vars.find(u"TEXTCOLOR")->toInt(), 16711680);
+  EXPECT_EQ(data().vars.find(u"BACKCOLOR")->toInt(), 0);
+  EXPECT_EQ(data().vars.find(u"COLORRED")->toInt(), 0xFF0000) << "a new value lasts for its run only";
+  ASSERT_TRUE(runToEnd());
+
+  editor->executeLine(u"RESET");
+  startRun({u"X = 1"});
+  EXPECT_EQ(data().vars.find(u"TEXTCOLOR")->toInt(), 0xFFFF00);
+  EXPECT_EQ(data().vars.find(u"BACKCOLOR")->toInt(), 0x0000FF);
+  ASSERT_TRUE(runToEnd());
+  EXPECT_EQ(cell(0, screen().cursorY - 2), (TLetter{'E', colorYellow, colorBlue}));
+}
+
+TEST_F(RunTest, ClosingTheWindowDuringARunSavesTheProgram) {
+  startRun({u"WHILE TRUE", u"ENDWHILE"});
+  tick(3);
+  ASSERT_TRUE(editor->prgRunning);
+  std::filesystem::remove(autosaveFile());
+  const std::filesystem::path file = autosaveFile();
+  form->FormClose();
+  EXPECT_EQ(form->editorSystem(), nullptr);
+  EXPECT_EQ(fileText(file), "WHILE TRUE\r\nENDWHILE\r\n");
+}
+
+}  // namespace
+}  // namespace tundrix
