@@ -16,7 +16,7 @@ namespace tundrix {
 namespace {
 
 // The text doubles on every pass until no memory is left.
-constexpr const char* doublingText =
+[[maybe_unused]] constexpr const char* doublingText =
     "line 0 X = \"ABCDEFGHIJKLMNOPQRSTUVWXYZ\"\n"
     "line 1 WHILE TRUE\n"
     "line 2 X+X\n"
@@ -29,7 +29,7 @@ constexpr const char* doublingText =
 
 // Runs the script in a child process whose address space is capped, and
 // gives back what it printed (or a note of how it ended).
-std::string runWithLittleMemory(const std::string& script) {
+[[maybe_unused]] std::string runWithLittleMemory(const std::string& script) {
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("tundrix-oom-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
