@@ -6,27 +6,14 @@
 #include <memory>
 #include <string>
 
+#include "BenchPlatform.h"
 #include "compiler/Compiler.h"
-#include "platform/Platform.h"
 #include "values/Text.h"
 
 namespace tundrix {
 namespace {
 
-class NoPlatform : public TPlatform {
- public:
-  bool keyHeld(int) override { return false; }
-  bool deviceReady() override { return true; }
-  void present(const uint32_t*) override {}
-  void clearScene(uint32_t) override {}
-  void setClipboardImage(const uint32_t*) override {}
-  void leaveFullscreen() override {}
-  void goFullscreen() override {}
-  void processMessages() override {}
-  void requestClose() override {}
-  bool closeRequested() const override { return false; }
-  std::string documentsPath() override { return "."; }
-};
+using bench::BenchPlatform;
 
 // Blocks of 29 lines; every fifth block is a SUB, every block calls six SUBs:
 // 344 blocks, 2064 calls.
@@ -68,7 +55,7 @@ void fillProgram(TProgramData& data) {
 }
 
 void BM_CompileAndLink10000Lines(benchmark::State& state) {
-  NoPlatform platform;
+  BenchPlatform platform;
   const auto screen = std::make_unique<TFullscreen>(platform);
   const auto data = std::make_unique<TProgramData>();
   fillProgram(*data);

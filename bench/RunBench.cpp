@@ -3,39 +3,22 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "BenchPlatform.h"
 #include "editor/Loader.h"
-#include "platform/Platform.h"
 
 namespace tundrix {
 namespace {
 
-class QuietPlatform : public TPlatform {
- public:
-  bool keyHeld(int) override { return false; }
-  bool deviceReady() override { return true; }
-  void present(const uint32_t*) override {}
-  void clearScene(uint32_t) override {}
-  void setClipboardImage(const uint32_t*) override {}
-  void leaveFullscreen() override {}
-  void goFullscreen() override {}
-  void processMessages() override {}
-  void requestClose() override {}
-  bool closeRequested() const override { return false; }
-  std::string documentsPath() override { return folder.string(); }
-
-  std::filesystem::path folder = std::filesystem::temp_directory_path() / "tundrix-bench";
-};
+using bench::BenchPlatform;
 
 constexpr int64_t instructionsPerTick = 100001;
 
 // Runs `program` and leaves it running after its set-up ticks.
-std::unique_ptr<TForm1> startProgram(QuietPlatform& platform, const std::vector<std::u16string>& program) {
-  std::filesystem::create_directories(platform.folder);
+std::unique_ptr<TForm1> startProgram(BenchPlatform& platform, const std::vector<std::u16string>& program) {
   auto form = std::make_unique<TForm1>(platform, TStartOptions{1});
   form->FormPaint();
   TEditorSystem& editor = *form->editorSystem();
@@ -46,7 +29,7 @@ std::unique_ptr<TForm1> startProgram(QuietPlatform& platform, const std::vector<
 }
 
 void runTicks(benchmark::State& state, const std::vector<std::u16string>& program) {
-  QuietPlatform platform;
+  BenchPlatform platform;
   const auto form = startProgram(platform, program);
   TEditorSystem& editor = *form->editorSystem();
   for (auto _ : state) {

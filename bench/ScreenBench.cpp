@@ -3,33 +3,22 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
 #include <vector>
 
+#include "BenchPlatform.h"
 #include "editor/Loader.h"
-#include "platform/Platform.h"
 #include "screen/Fullscreen320.h"
 
 namespace tundrix {
 namespace {
 
 // Presents the way a window back end does: the whole picture, every time.
-class PicturePlatform : public TPlatform {
+class PicturePlatform : public bench::BenchPlatform {
  public:
   std::vector<uint32_t> picture = std::vector<uint32_t>(static_cast<size_t>(pictureWidth) * pictureHeight);
 
-  bool keyHeld(int) override { return false; }
-  bool deviceReady() override { return true; }
   void present(const uint32_t* screen) override { scalePicture(screen, picture.data()); }
-  void clearScene(uint32_t) override {}
-  void setClipboardImage(const uint32_t*) override {}
-  void leaveFullscreen() override {}
-  void goFullscreen() override {}
-  void processMessages() override {}
-  void requestClose() override {}
-  bool closeRequested() const override { return false; }
-  std::string documentsPath() override { return std::filesystem::temp_directory_path().string(); }
 };
 
 void BM_PresentTextLayer(benchmark::State& state) {

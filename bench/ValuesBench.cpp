@@ -39,27 +39,24 @@ std::vector<TValue> realRing(double start, double step) {
 
 // ---------------------------------------------------------------- arithmetic
 
-void BM_ValueAddInteger(benchmark::State& state) {
-  const std::vector<TValue> left = integerRing(1, 7);
-  const std::vector<TValue> right = integerRing(-500, 13);
+// Adds an element of one ring to one of the other, a different pair each time.
+template <typename Operand>
+void addAcrossRings(benchmark::State& state, const std::vector<Operand>& left, const std::vector<Operand>& right) {
   size_t i = 0;
   for (auto _ : state) {
-    TValue sum = left[i & ringMask].add(right[(i * 5 + 3) & ringMask]);
+    Operand sum = left[i & ringMask].add(right[(i * 5 + 3) & ringMask]);
     benchmark::DoNotOptimize(sum);
     ++i;
   }
 }
+
+void BM_ValueAddInteger(benchmark::State& state) {
+  addAcrossRings(state, integerRing(1, 7), integerRing(-500, 13));
+}
 BENCHMARK(BM_ValueAddInteger)->Unit(benchmark::kNanosecond);
 
 void BM_ValueAddReal(benchmark::State& state) {
-  const std::vector<TValue> left = realRing(0.25, 1.5);
-  const std::vector<TValue> right = realRing(-100.125, 0.75);
-  size_t i = 0;
-  for (auto _ : state) {
-    TValue sum = left[i & ringMask].add(right[(i * 5 + 3) & ringMask]);
-    benchmark::DoNotOptimize(sum);
-    ++i;
-  }
+  addAcrossRings(state, realRing(0.25, 1.5), realRing(-100.125, 0.75));
 }
 BENCHMARK(BM_ValueAddReal)->Unit(benchmark::kNanosecond);
 
@@ -71,12 +68,7 @@ void BM_VariableAddInteger(benchmark::State& state) {
     left.emplace_back(int64_t{3} * static_cast<int64_t>(k));
     right.emplace_back(int64_t{1000} - static_cast<int64_t>(k));
   }
-  size_t i = 0;
-  for (auto _ : state) {
-    TVariable sum = left[i & ringMask].add(right[(i * 5 + 3) & ringMask]);
-    benchmark::DoNotOptimize(sum);
-    ++i;
-  }
+  addAcrossRings(state, left, right);
 }
 BENCHMARK(BM_VariableAddInteger)->Unit(benchmark::kNanosecond);
 

@@ -12,22 +12,15 @@ set -eu
 
 n=${1:-20000000}
 runs=${RUNS:-3}
-root=$(cd "$(dirname "$0")/.." && pwd)
-tundrix=${TUNDRIX:-$root/build/release/tundrix}
+# shellcheck source=timing.sh
+. "$(dirname "$0")/timing.sh"
 
 if ! command -v brandy >/dev/null 2>&1; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y -q brandy >/dev/null
 fi
-if [ ! -x "$tundrix" ]; then
-  "$root/scripts/deps"
-  cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DTUNDRIX_TESTS=OFF -DTUNDRIX_BENCH=OFF >/dev/null
-  cmake --build "$root/build/release" --target tundrix
-fi
+build_tundrix
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/tundrix-brandy.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-mkdir "$work/documents"
+make_work brandy
 
 # The two programs for a given N; both write their sum where it can be checked.
 ours_script() {
@@ -64,22 +57,17 @@ for size in 1 "$n"; do
   brandy_program "$size" >"$work/brandy$size.bas"
 done
 
-declare -A wall cpu
-smaller() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b + 0 < a + 0) ? b : a }'; }
-
 # timed KEY COMMAND...: runs COMMAND once in $work (standard output to
 # $work/out) and keeps the best wall and CPU (user + system) seconds under KEY.
 timed() {
-  local key=$1 t w u s
+  local key=$1 t
   shift
   t=$(cd "$work" && { TIMEFORMAT='%R %U %S'; time "$@" >out 2>err; } 2>&1) || {
     echo "$key: the command failed:" >&2
     cat "$work/err" >&2
     exit 1
   }
-  read -r w u s <<<"$t"
-  wall[$key]=$(smaller "${wall[$key]:-}" "$w")
-  cpu[$key]=$(smaller "${cpu[$key]:-}" "$(awk -v u="$u" -v s="$s" 'BEGIN { printf "%.3f", u + s }')")
+  keep_best "$key" "$t"
 }
 
 check_sum() {  # KEY SIZE GOT

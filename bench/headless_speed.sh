@@ -16,20 +16,13 @@ ticks=${1:-2000}
 few=10
 runs=${RUNS:-3}
 per_tick=100001
-root=$(cd "$(dirname "$0")/.." && pwd)
-tundrix=${TUNDRIX:-$root/build/release/tundrix}
+# shellcheck source=timing.sh
+. "$(dirname "$0")/timing.sh"
 program=$root/bench/programs/mixed.txt
 
-if [ ! -x "$tundrix" ]; then
-  "$root/scripts/deps"
-  cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DTUNDRIX_TESTS=OFF -DTUNDRIX_BENCH=OFF >/dev/null
-  cmake --build "$root/build/release" --target tundrix
-fi
+build_tundrix
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/tundrix-speed.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-mkdir "$work/documents"
+make_work speed
 
 # Type the program as numbered lines, run it, warm up, run COUNT ticks. The last
 # `idle 1` fails with "still working" only while the program runs.
@@ -40,13 +33,10 @@ for count in "$ticks" "$few"; do
   } >"$work/run$count.script"
 done
 
-declare -A wall cpu
-smaller() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b + 0 < a + 0) ? b : a }'; }
-
 # timed COUNT: one run of run$COUNT.script; keeps the best wall and CPU (user +
 # system) seconds under COUNT.
 timed() {
-  local t w u s
+  local t
   t=$(cd "$work" && { TIMEFORMAT='%R %U %S'; time "$tundrix" --headless "run$1.script" \
     --documents documents >out 2>err; } 2>&1) || true
   if ! grep -q 'still working' "$work/err"; then
@@ -54,9 +44,7 @@ timed() {
     cat "$work/err" "$work/out" >&2
     exit 1
   fi
-  read -r w u s <<<"$t"
-  wall[$1]=$(smaller "${wall[$1]:-}" "$w")
-  cpu[$1]=$(smaller "${cpu[$1]:-}" "$(awk -v u="$u" -v s="$s" 'BEGIN { printf "%.3f", u + s }')")
+  keep_best "$1" "$t"
 }
 
 for _ in $(seq "$runs"); do

@@ -56,6 +56,7 @@ void TEditorSystem::formPainter() {
   listPause = false;
   hack = std::make_unique<TVariable>(int64_t{0});
   data = std::make_unique<TProgramData>();
+  data->workFolder = workFolder;
   data->randomState = seed;
   compiler = std::make_unique<TCompiler>();
   lastSave.clear();

@@ -6,8 +6,6 @@ namespace tundrix {
 
 namespace {
 
-int64_t low32(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
-
 bool isNumber(const TValue& v) { return v.group != groupText; }
 
 // The real reading of a boolean, integer or real.
@@ -88,7 +86,8 @@ void logic(TInstruction& instruction, TProgramData& data, Bits bits, Truth truth
   const TValue& x = *args.one;
   const TValue& y = *args.two;
   if (x.group == groupInteger && y.group == groupInteger) {
-    data.vars.putInteger(data.fixed.RESULT, low32(bits(low32(x.d1), low32(y.d1))));
+    data.vars.putInteger(data.fixed.RESULT,
+                         TInstruction::low32(bits(TInstruction::low32(x.d1), TInstruction::low32(y.d1))));
   } else {
     data.vars.putBoolean(data.fixed.RESULT, truth(x.toBoolean(), y.toBoolean()));
   }

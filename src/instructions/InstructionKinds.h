@@ -50,4 +50,36 @@
   X(PRINTLINE, simple, false)          \
   X(PRINTLINEWRAP, simple, false)      \
   X(PRINTXY, simple, false)            \
-  X(CLS, simple, false)
+  X(CLS, simple, false)                \
+  X(LENGTH, simple, true)              \
+  X(GETCHAR, simple, true)             \
+  X(SETCHAR, simple, true)             \
+  X(VALUE, simple, true)               \
+  X(CONVERT, simple, true)             \
+  X(REPLACE, simple, false)            \
+  X(DIM, simple, true)                 \
+  X(ARRAYINDEX, simple, true)          \
+  X(ARRAYCOUNT, simple, true)          \
+  X(ARRAYCOPY, simple, true)           \
+  X(GETPOINTER, simple, true)          \
+  X(RANDOM, simple, true)              \
+  X(RGBCOLOR, simple, true)            \
+  X(INRANGE, simple, true)             \
+  X(MEMORY, simple, true)              \
+  X(TIME, simple, true)                \
+  X(TEXTFILELOAD, simple, true)        \
+  X(TEXTFILESAVE, simple, true)        \
+  X(COLORXY, simple, false)            \
+  X(BACKCOLORXY, simple, false)        \
+  X(GETXY, simple, true)               \
+  X(PRINTBOX, simple, false)           \
+  X(COLORBOX, simple, false)           \
+  X(BACKCOLORBOX, simple, false)       \
+  X(SETMODE, simple, false)            \
+  X(SCREENSAVE, simple, false)         \
+  X(SCREENRESTORE, simple, false)      \
+  X(ARRAYDRAW, simple, false)          \
+  X(ARRAYXY, simple, true)             \
+  X(INPUT, simple, true)               \
+  X(INPUTCODE, simple, true)           \
+  X(BITMAPLOAD, simple, true)

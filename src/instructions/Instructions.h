@@ -90,6 +90,12 @@ class TInstruction {
   // Destroys the variable under the slot's name, if there is one.
   void remover(TVarRef entry);
 
+  // The variable that `v` was copied from (the array behind ARRAY, SOURCE,
+  // TARGET ...), or nullptr when it has no sender or that variable is gone.
+  TVariable* behind(const TVariable& v) { return vars().follow(v.sender); }
+  // A coordinate, index or count: the low 32 bits of an integer, signed.
+  static int32_t low32(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
+
   // What the listing shows after the kind: operands and jump target.
   virtual TText operands() const { return TText(); }
 

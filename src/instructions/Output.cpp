@@ -9,8 +9,6 @@ namespace {
 constexpr int32_t textMode = 0;
 constexpr int32_t graphicsMode = 1;
 
-int32_t low32(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
-
 }  // namespace
 
 int32_t TInstructionPRINT::step(int32_t now) {

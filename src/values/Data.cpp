@@ -27,10 +27,9 @@ const std::array<const char16_t*, TProgramData::reservedWordCount> TProgramData:
 
 TProgramData::TProgramData() : source(maxLines), reserved(reservedWords.begin(), reservedWords.end()) {
   reservedSet_.insert(reserved.begin(), reserved.end());
-  fixed = TFixedSlots{vars.entryOf(u"RESULT"), vars.entryOf(u"VARONE"),    vars.entryOf(u"VARTWO"),
-                      vars.entryOf(u"VAR"),    vars.entryOf(u"TEXT"),      vars.entryOf(u"X"),
-                      vars.entryOf(u"Y"),      vars.entryOf(u"TEXTCOLOR"), vars.entryOf(u"BACKCOLOR"),
-                      vars.entryOf(pointerName)};
+#define TUNDRIX_RESOLVE_FIXED(NAME) fixed.NAME = vars.entryOf(u## #NAME);
+  TUNDRIX_FIXED_NAMES(TUNDRIX_RESOLVE_FIXED)
+#undef TUNDRIX_RESOLVE_FIXED
 }
 
 bool TProgramData::isReserved(TTextView name) const { return reservedSet_.find(name) != reservedSet_.end(); }

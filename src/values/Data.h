@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <unordered_set>
@@ -17,9 +18,17 @@
 
 namespace tundrix {
 
-// The slots of the names that instructions read and write.
+// The names that instructions read and write.
+#define TUNDRIX_FIXED_NAMES(F)                                                                        \
+  F(RESULT) F(VARONE) F(VARTWO) F(VAR) F(TEXT) F(X) F(Y) F(TEXTCOLOR) F(BACKCOLOR) F(POINTER) F(ARRAY) \
+  F(INDEX) F(WIDTH) F(RANGE) F(TEXTFILE) F(FILENAME) F(TARGET) F(SOURCE) F(CODE) F(FIXED) F(MODE)     \
+  F(MIN) F(MAX) F(XONE) F(YONE) F(XTWO) F(YTWO) F(CHAR) F(RED) F(GREEN) F(BLUE)
+
+// Their entries in the variable table, resolved once.
 struct TFixedSlots {
-  TVarRef RESULT, VARONE, VARTWO, VAR, TEXT, X, Y, TEXTCOLOR, BACKCOLOR, POINTER;
+#define TUNDRIX_FIXED_FIELD(NAME) TVarRef NAME = nullptr;
+  TUNDRIX_FIXED_NAMES(TUNDRIX_FIXED_FIELD)
+#undef TUNDRIX_FIXED_FIELD
 };
 
 class TProgramData {
@@ -42,6 +51,7 @@ class TProgramData {
   int32_t now = 0;
   std::vector<TText> source;  // maxLines entries; the first `lines` are the program
   TText runerror;
+  std::filesystem::path workFolder;  // where a running program's files live; set by the editor
   std::optional<TVariable> switchValue;
   TVarTable vars;
   std::vector<int32_t> stack;

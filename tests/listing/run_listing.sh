@@ -6,23 +6,11 @@
 # read the new file against the language's rules before keeping it.
 set -u
 
-absolute() {
-  case "$1" in
-    /*) printf '%s\n' "$1" ;;
-    *) printf '%s/%s\n' "$(pwd)" "$1" ;;
-  esac
-}
+# shellcheck source=../compare_expected.sh
+. "$(dirname "$0")/../compare_expected.sh"
 
-if [ $# -ne 2 ]; then
-  echo "usage: $0 TUNDRIX NAME.TundrixBasic.txt" >&2
-  exit 2
-fi
-tundrix=$(absolute "$1")
-program=$(absolute "$2")
-expected="${program%.TundrixBasic.txt}.expected"
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/tundrix-listing.XXXXXX") || exit 1
-trap 'rm -rf "$work"' EXIT
+begin_case listing .TundrixBasic.txt "$@"
+program=$case_file
 
 (cd "$work" && "$tundrix" --listing "$program") >"$work/actual" 2>"$work/errors"
 echo "exit $?" >>"$work/actual"
@@ -33,24 +21,9 @@ if [ -s "$work/errors" ]; then
   exit 1
 fi
 
-if [ "${REBASELINE:-0}" = 1 ]; then
-  cp "$work/actual" "$expected"
-  echo "rewrote $expected"
-  exit 0
-fi
-
-if [ ! -f "$expected" ]; then
-  echo "FAIL: $expected is missing (REBASELINE=1 makes it)"
-  exit 1
-fi
-
-if ! cmp -s "$expected" "$work/actual"; then
-  # A bar marks where each line ends, so that trailing spaces can be seen.
-  sed 's/$/|/' "$expected" >"$work/expected.marked"
-  sed 's/$/|/' "$work/actual" >"$work/actual.marked"
-  echo "FAIL: the listing differs from $expected (- expected, + actual)"
+show_program() {
   echo "program:"
   sed 's/^/  | /' "$program"
-  diff -u "$work/expected.marked" "$work/actual.marked" | tail -n +3
-  exit 1
-fi
+}
+
+compare_expected "$expected" "$work/actual" "the listing" show_program

@@ -1,76 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
-#include <memory>
 #include <string>
+#include <vector>
 
-#include "FakePlatform.h"
-#include "editor/Editor.h"
-#include "editor/Loader.h"
-#include "values/Text.h"
+#include "EditorFixture.h"
 
 namespace tundrix {
 namespace {
 
-using testing::FakePlatform;
-
-class EditorTest : public ::testing::Test {
+class EditorTest : public testing::EditorFixture<> {
  protected:
-  void SetUp() override {
-    documents = std::filesystem::temp_directory_path() /
-                ("tundrix-editor-test-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(documents);
-    platform.documents = documents.string();
-    form = std::make_unique<TForm1>(platform, TStartOptions{42});
-    form->FormPaint();
-    editor = form->editorSystem();
-    ASSERT_NE(editor, nullptr);
-  }
-
-  TFullscreen& screen() { return *editor->fs; }
-
-  std::string row(int y) {
-    std::string text;
-    for (int x = 0; x < textColumns; ++x) {
-      const uint8_t b = screen().mapLetter[static_cast<size_t>(x + textColumns * y)].b;
-      text.push_back(b >= 32 && b <= 126 ? static_cast<char>(b) : '?');
-    }
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-  }
-
-  // The rows from `first` on, up to the cursor row.
-  std::vector<std::string> rowsFrom(int first) {
-    std::vector<std::string> rows;
-    for (int y = first; y < screen().cursorY; ++y) rows.push_back(row(y));
-    return rows;
-  }
-
-  // The line as textInput hands it over: the cursor already on the next row.
-  void enter(const std::u16string& line) {
-    screen().txprintnext();
-    editor->executeLine(line);
-  }
-
-  void tickWithKeys(std::initializer_list<int> keys) {
-    platform.held = keys;
-    form->Timer3Timer();
-    platform.held.clear();
-    form->Timer3Timer();
-  }
-
-  void TearDown() override {
-    form.reset();
-    std::filesystem::remove_all(documents);
-  }
-
-  std::filesystem::path documents;
-  FakePlatform platform;
-  std::unique_ptr<TForm1> form;
-  TEditorSystem* editor = nullptr;
+  EditorTest() : EditorFixture(42) {}
 };
 
 TEST_F(EditorTest, StartUpPrintsTheBannerInYellowOnBlue) {

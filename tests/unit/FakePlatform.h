@@ -1,5 +1,6 @@
 #pragma once
-// A platform for tests: keys are held by hand, presents are counted.
+// A platform for tests: keys are held by hand, every call to the machine is
+// counted and its last picture kept.
 
 #include <algorithm>
 #include <set>
@@ -16,10 +17,16 @@ class FakePlatform : public TPlatform {
   bool ready = true;
   bool closing = false;
   int presents = 0;
+  int clipboardCopies = 0;
   int leftFullscreen = 0;
   int wentFullscreen = 0;
+  int clears = 0;
+  uint32_t clearedTo = 0;
   std::vector<uint32_t> presented;
   std::vector<uint32_t> clipboard;
+  // The order of the calls that show or hand over the picture or leave the
+  // screen: "present", "clipboard", "leave", "go".
+  std::vector<std::string> events;
   std::string documents = ".";
 
   bool keyHeld(int virtualKey) override { return held.count(virtualKey) != 0; }
@@ -27,11 +34,26 @@ class FakePlatform : public TPlatform {
   void present(const uint32_t* screen) override {
     ++presents;
     presented.assign(screen, screen + screenPixels);
+    events.push_back("present");
   }
-  void clearScene(uint32_t color) override { presented.assign(screenPixels, color); }
-  void setClipboardImage(const uint32_t* screen) override { clipboard.assign(screen, screen + screenPixels); }
-  void leaveFullscreen() override { ++leftFullscreen; }
-  void goFullscreen() override { ++wentFullscreen; }
+  void clearScene(uint32_t color) override {
+    ++clears;
+    clearedTo = color;
+    presented.assign(screenPixels, color);
+  }
+  void setClipboardImage(const uint32_t* screen) override {
+    ++clipboardCopies;
+    clipboard.assign(screen, screen + screenPixels);
+    events.push_back("clipboard");
+  }
+  void leaveFullscreen() override {
+    ++leftFullscreen;
+    events.push_back("leave");
+  }
+  void goFullscreen() override {
+    ++wentFullscreen;
+    events.push_back("go");
+  }
   void processMessages() override {}
   void requestClose() override { closing = true; }
   bool closeRequested() const override { return closing; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <set>
@@ -9,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "FakePlatform.h"
 #include "platform/Platform.h"
 #include "screen/Fullscreen320.h"
 #include "values/Text.h"
@@ -18,49 +20,7 @@ namespace {
 
 // ---------------------------------------------------------------- helpers
 
-class FakePlatform : public TPlatform {
- public:
-  std::set<int> held;
-  bool ready = true;
-  int presents = 0;
-  std::vector<uint32_t> lastPresented;
-  int clipboardCopies = 0;
-  std::vector<uint32_t> clipboard;
-  int leaveCalls = 0;
-  int goCalls = 0;
-  int clears = 0;
-  uint32_t clearedTo = 0;
-  std::vector<std::string> events;
-
-  bool keyHeld(int virtualKey) override { return held.count(virtualKey) != 0; }
-  bool deviceReady() override { return ready; }
-  void present(const uint32_t* screen) override {
-    ++presents;
-    lastPresented.assign(screen, screen + screenPixels);
-    events.push_back("present");
-  }
-  void clearScene(uint32_t color) override {
-    ++clears;
-    clearedTo = color;
-  }
-  void setClipboardImage(const uint32_t* screen) override {
-    ++clipboardCopies;
-    clipboard.assign(screen, screen + screenPixels);
-    events.push_back("clipboard");
-  }
-  void leaveFullscreen() override {
-    ++leaveCalls;
-    events.push_back("leave");
-  }
-  void goFullscreen() override {
-    ++goCalls;
-    events.push_back("go");
-  }
-  void processMessages() override {}
-  void requestClose() override {}
-  bool closeRequested() const override { return false; }
-  std::string documentsPath() override { return "."; }
-};
+using testing::FakePlatform;
 
 // Eight rows of eight characters, top row first.
 TText glyphRows(std::initializer_list<const char*> rows) {
@@ -114,6 +74,14 @@ class ScreenFixture : public ::testing::Test {
   }
 
   void fillLetters(TLetter letter) { screen.mapLetter.fill(letter); }
+
+  // Every cell of the text layer against `want`.
+  void expectLayer(const TLetterMap& want) {
+    for (int i = 0; i < textCells; ++i) {
+      EXPECT_EQ(screen.mapLetter[static_cast<size_t>(i)], want[static_cast<size_t>(i)])
+          << "cell " << i % textColumns << "," << i / textColumns;
+    }
+  }
 };
 
 // A text layer filled with '#' so that written spaces show.
@@ -217,10 +185,7 @@ TEST_F(FullscreenLayers, StringIsWrittenUpperCasedIntoOneRowOnly) {
     TLetterMap want;
     want.fill(hashCell);
     for (const Written& w : c.cells) want[static_cast<size_t>(w.x + textColumns * c.y)] = {w.glyph, 0x0A0B0C, 0x0D0E0F};
-    for (int i = 0; i < textCells; ++i) {
-      EXPECT_EQ(screen.mapLetter[static_cast<size_t>(i)], want[static_cast<size_t>(i)])
-          << "cell " << i % textColumns << "," << i / textColumns;
-    }
+    expectLayer(want);
   }
 }
 
@@ -244,7 +209,7 @@ TEST_F(FullscreenLayers, OneGlyphIsStoredAsGivenAndOnlyInsideTheLayer) {
       {-1, 1, false}, {0, 22, false}, {0, -1, false}, {-1, 0, false}, {40, 21, false},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "cell " << c.x << "," << c.y);
+    SCOPED_TRACE(::testing::Message() << "cell " << c.x << "," << c.y);
     fillLetters(hashCell);
     screen.drawMapLetter(c.x, c.y, uint8_t{97}, 0x0A0B0C, 0x0D0E0F);
     int changed = 0;
@@ -376,7 +341,7 @@ TEST_F(FontDrawing, GlyphsAreClippedToTheScreen) {
   enum Target { drawFont, graphicsChar, graphicsString };
   for (const auto& c : cases) {
     for (const Target target : {drawFont, graphicsChar, graphicsString}) {
-      SCOPED_TRACE(testing::Message() << "at " << c.x << "," << c.y << " target " << target);
+      SCOPED_TRACE(::testing::Message() << "at " << c.x << "," << c.y << " target " << target);
       screen.mapPixel.fill(0x777777);
       screen.mapGraphics.fill(0x777777);
       if (target == drawFont) screen.DrawFont(c.x, c.y, 0xFF0000, u'A');
@@ -454,13 +419,18 @@ TEST_F(FontDrawing, BoxFillsInclusiveCornersAndIsClipped) {
 
 // ---------------------------------------------------------------- console
 
-class ConsoleOutput : public ScreenFixture {
+// A text layer of '#' and the current colours 0x0A0A0A on 0x0B0B0B.
+class HashLayer : public ScreenFixture {
  protected:
   void SetUp() override {
     fillLetters(hashCell);
     screen.defaultColor1 = 0x0A0A0A;
     screen.defaultColor2 = 0x0B0B0B;
   }
+};
+
+class ConsoleOutput : public HashLayer {
+ protected:
   void at(int x, int y) {
     screen.cursorX = x;
     screen.cursorY = y;
@@ -481,10 +451,24 @@ class ConsoleOutput : public ScreenFixture {
     }
     return want;
   }
-  void expectLayer(const TLetterMap& want) {
-    for (int i = 0; i < textCells; ++i) {
-      EXPECT_EQ(screen.mapLetter[static_cast<size_t>(i)], want[static_cast<size_t>(i)])
-          << "cell " << i % textColumns << "," << i / textColumns;
+  // Text printed from (x, y), and the pieces and the cursor it must leave.
+  struct PrintCase {
+    const char* name;
+    int x, y;
+    TText text;
+    std::vector<Piece> pieces;
+    int endX, endY;
+  };
+  // Each case printed with `print` on a fresh layer.
+  void expectPrints(const std::vector<PrintCase>& cases, void (TFullscreen::*print)(TTextView)) {
+    for (const PrintCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      SetUp();
+      at(c.x, c.y);
+      std::invoke(print, screen, c.text);
+      expectLayer(expected(c.pieces));
+      EXPECT_EQ(screen.cursorX, c.endX);
+      EXPECT_EQ(screen.cursorY, c.endY);
     }
   }
 };
@@ -492,28 +476,13 @@ class ConsoleOutput : public ScreenFixture {
 const std::string letters40 = "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMN";
 
 TEST_F(ConsoleOutput, PrintWritesUpperCasedAndWrapsAtTheRightEdge) {
-  const struct {
-    const char* name;
-    int x, y;
-    TText text;
-    std::vector<Piece> pieces;
-    int endX, endY;
-  } cases[] = {
+  expectPrints({
       {"plain", 3, 4, u"Hi!", {{3, 4, "HI!"}}, 6, 4},
       {"empty", 3, 4, u"", {}, 3, 4},
       {"wraps", 38, 2, u"abc", {{38, 2, "AB"}, {0, 3, "C"}}, 1, 3},
       {"ends in column 39", 37, 2, u"abc", {{37, 2, "ABC"}}, 0, 3},
       {"low 8 bits", 0, 0, u"\u0141", {{0, 0, "A"}}, 1, 0},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    SetUp();
-    at(c.x, c.y);
-    screen.txprint(c.text);
-    expectLayer(expected(c.pieces));
-    EXPECT_EQ(screen.cursorX, c.endX);
-    EXPECT_EQ(screen.cursorY, c.endY);
-  }
+  }, &TFullscreen::txprint);
 }
 
 TEST_F(ConsoleOutput, PrintInTheLastCellScrollsTheLayer) {
@@ -528,28 +497,13 @@ TEST_F(ConsoleOutput, PrintInTheLastCellScrollsTheLayer) {
 }
 
 TEST_F(ConsoleOutput, PrintLineEndsTheLineUnlessTheCursorIsAtARowStart) {
-  const struct {
-    const char* name;
-    int x, y;
-    std::string text;
-    std::vector<Piece> pieces;
-    int endX, endY;
-  } cases[] = {
-      {"empty text advances one row", 7, 3, "", {}, 0, 4},
-      {"short text", 0, 0, "AB", {{0, 0, "AB"}}, 0, 1},
-      {"40 characters leave no empty row", 0, 5, letters40, {{0, 5, letters40}}, 0, 6},
-      {"41 characters", 0, 5, letters40 + "Z", {{0, 5, letters40}, {0, 6, "Z"}}, 0, 7},
-      {"ending in column 39 from the middle", 30, 8, "0123456789", {{30, 8, "0123456789"}}, 0, 9},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    SetUp();
-    at(c.x, c.y);
-    screen.txprintln(widen(c.text));
-    expectLayer(expected(c.pieces));
-    EXPECT_EQ(screen.cursorX, c.endX);
-    EXPECT_EQ(screen.cursorY, c.endY);
-  }
+  expectPrints({
+      {"empty text advances one row", 7, 3, u"", {}, 0, 4},
+      {"short text", 0, 0, u"AB", {{0, 0, "AB"}}, 0, 1},
+      {"40 characters leave no empty row", 0, 5, widen(letters40), {{0, 5, letters40}}, 0, 6},
+      {"41 characters", 0, 5, widen(letters40 + "Z"), {{0, 5, letters40}, {0, 6, "Z"}}, 0, 7},
+      {"ending in column 39 from the middle", 30, 8, u"0123456789", {{30, 8, "0123456789"}}, 0, 9},
+  }, &TFullscreen::txprintln);
 }
 
 TEST_F(ConsoleOutput, NextRowScrollsOnlyFromTheBottomRow) {
@@ -606,33 +560,19 @@ TEST_F(ConsoleOutput, WrapSplitsIntoWordsAndPiecesOfForty) {
 TEST_F(ConsoleOutput, WrappedLineKeepsWordsWholeAndAlwaysEndsTheLine) {
   const std::string a35(35, 'A'), b36(36, 'B'), c39(39, 'C');
   const std::string long45 = letters40 + "OPQRS";
-  const struct {
-    const char* name;
-    int x, y;
-    std::string text;
-    std::vector<Piece> pieces;
-    int endX, endY;
-  } cases[] = {
-      {"two words", 0, 0, "HELLO WORLD", {{0, 0, "HELLO WORLD "}}, 0, 1},
-      {"spaces collapse, trailing empty part prints a space", 0, 0, "   A  B ", {{0, 0, "A B  "}}, 0, 1},
-      {"empty text prints one space", 0, 0, "", {{0, 0, " "}}, 0, 1},
-      {"from the middle of a row", 10, 4, "HI", {{10, 4, "HI "}}, 0, 5},
-      {"45-letter word starts on a new row", 0, 0, long45, {{0, 1, letters40}, {0, 2, " OPQRS "}}, 0, 3},
-      {"word ending in column 38", 0, 0, "XYZ " + a35, {{0, 0, "XYZ " + a35 + " "}}, 0, 2},
-      {"word that would end in column 39 moves down", 0, 0, "XYZ " + b36, {{0, 0, "XYZ "}, {0, 1, b36 + " "}}, 0, 2},
-      {"39-letter word from column 0", 0, 3, c39, {{0, 3, c39 + " "}}, 0, 5},
-      {"scrolls at the bottom row, once per row end", 0, 21, "XYZ " + b36,
+  expectPrints({
+      {"two words", 0, 0, u"HELLO WORLD", {{0, 0, "HELLO WORLD "}}, 0, 1},
+      {"spaces collapse, trailing empty part prints a space", 0, 0, u"   A  B ", {{0, 0, "A B  "}}, 0, 1},
+      {"empty text prints one space", 0, 0, u"", {{0, 0, " "}}, 0, 1},
+      {"from the middle of a row", 10, 4, u"HI", {{10, 4, "HI "}}, 0, 5},
+      {"45-letter word starts on a new row", 0, 0, widen(long45), {{0, 1, letters40}, {0, 2, " OPQRS "}}, 0, 3},
+      {"word ending in column 38", 0, 0, widen("XYZ " + a35), {{0, 0, "XYZ " + a35 + " "}}, 0, 2},
+      {"word that would end in column 39 moves down", 0, 0, widen("XYZ " + b36),
+       {{0, 0, "XYZ "}, {0, 1, b36 + " "}}, 0, 2},
+      {"39-letter word from column 0", 0, 3, widen(c39), {{0, 3, c39 + " "}}, 0, 5},
+      {"scrolls at the bottom row, once per row end", 0, 21, widen("XYZ " + b36),
        {{0, 19, "XYZ "}, {0, 20, b36 + "    "}, {0, 21, std::string(40, ' ')}}, 0, 21},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    SetUp();
-    at(c.x, c.y);
-    screen.txprintlnwrap(widen(c.text));
-    expectLayer(expected(c.pieces));
-    EXPECT_EQ(screen.cursorX, c.endX);
-    EXPECT_EQ(screen.cursorY, c.endY);
-  }
+  }, &TFullscreen::txprintlnwrap);
 }
 
 TEST_F(ConsoleOutput, CursorBlinksInThreePhasesOfTwentyFourCalls) {
@@ -674,7 +614,7 @@ TEST_F(ConsoleOutput, CursorOutsideTheLayerWritesNothing) {
     int x, y;
   } positions[] = {{40, 0}, {-1, 1}, {0, 22}, {0, -1}};
   for (const auto& p : positions) {
-    SCOPED_TRACE(testing::Message() << "at " << p.x << "," << p.y);
+    SCOPED_TRACE(::testing::Message() << "at " << p.x << "," << p.y);
     at(p.x, p.y);
     screen.cursorMode = 0;
     screen.cursorCount = 0;
@@ -805,7 +745,7 @@ TEST_F(KeyboardPoll, NothingIsSampledWhileTheDeviceIsNotReady) {
   EXPECT_EQ(screen.keyCount['A'], 1);
   EXPECT_EQ(screen.keyCount['B'], 0);
   EXPECT_EQ(platform.clipboardCopies, 0);
-  EXPECT_EQ(platform.leaveCalls, 0);
+  EXPECT_EQ(platform.leftFullscreen, 0);
 
   platform.ready = true;
   poll({'A'});
@@ -839,9 +779,9 @@ TEST_F(KeyboardPoll, PrintScreenCopiesThePictureOnEveryPoll) {
 TEST_F(KeyboardPoll, AltTabLeavesFullscreenOnlyWithBothKeys) {
   poll({vk::alt});
   poll({vk::tab});
-  EXPECT_EQ(platform.leaveCalls, 0);
+  EXPECT_EQ(platform.leftFullscreen, 0);
   poll({vk::alt, vk::tab});
-  EXPECT_EQ(platform.leaveCalls, 1);
+  EXPECT_EQ(platform.leftFullscreen, 1);
   EXPECT_TRUE(screen.altTab());
   EXPECT_TRUE(drain().empty());
 
@@ -870,14 +810,12 @@ TEST_F(KeyboardPoll, KeyPressIsFirstInFirstOut) {
 
 // ---------------------------------------------------------------- line editor
 
-class KeyboardTextInput : public ScreenFixture {
+class KeyboardTextInput : public HashLayer {
  protected:
   void SetUp() override {
-    fillLetters(hashCell);
+    HashLayer::SetUp();
     screen.cursorMode = 0;
     screen.cursorCount = 0;
-    screen.defaultColor1 = 0x0A0A0A;
-    screen.defaultColor2 = 0x0B0B0B;
   }
   void queue(std::initializer_list<int> chars) {
     ASSERT_LE(chars.size(), 3u);
@@ -1017,7 +955,7 @@ TEST_F(KeyboardTextInput, OnlyTheAcceptedCharactersAreTyped) {
       {9, false},  {27, false}, {31, false},  {128, false}, {200, false}, {255, false},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "character " << c.ch);
+    SCOPED_TRACE(::testing::Message() << "character " << c.ch);
     SetUp();
     TText s = u"X";
     EXPECT_FALSE(tick(s, 1, {c.ch}));
@@ -1046,8 +984,8 @@ class PresentationDevice : public ScreenFixture {
     screen.mapPixel.fill(0x777777);
   }
   bool presented(const TPixelMap& map) {
-    return platform.lastPresented.size() == map.size() &&
-           std::equal(map.begin(), map.end(), platform.lastPresented.begin());
+    return platform.presented.size() == map.size() &&
+           std::equal(map.begin(), map.end(), platform.presented.begin());
   }
 };
 
@@ -1069,7 +1007,7 @@ TEST_F(PresentationDevice, DisplayEngineComposesTheModesLayerUnlessHidden) {
     SCOPED_TRACE(c.name);
     SetUp();
     platform.presents = 0;
-    platform.lastPresented.clear();
+    platform.presented.clear();
     screen.displayMode = c.mode;
     screen.offscreen = c.hidden;
     platform.ready = c.ready;
@@ -1130,7 +1068,7 @@ TEST_F(PresentationDevice, TextModeClearsTheTextLayerAndHomesTheCursor) {
 
 TEST_F(PresentationDevice, ModeChangeWhileHiddenPresentsTheOldPicture) {
   for (const int mode : {0, 1}) {
-    SCOPED_TRACE(testing::Message() << "mode " << mode);
+    SCOPED_TRACE(::testing::Message() << "mode " << mode);
     SetUp();
     platform.presents = 0;
     screen.offscreen = true;
@@ -1165,7 +1103,7 @@ TEST_F(PresentationDevice, SaveLastScreenCopiesThePicture) {
 
 TEST_F(PresentationDevice, DeviceCallsReachThePlatform) {
   screen.goFullscreen();
-  EXPECT_EQ(platform.goCalls, 1);
+  EXPECT_EQ(platform.wentFullscreen, 1);
   screen.ClearScene(0x12, 0x34, 0x56);
   EXPECT_EQ(platform.clears, 1);
   EXPECT_EQ(platform.clearedTo, 0x123456u);

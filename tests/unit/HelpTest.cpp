@@ -4,17 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "FakePlatform.h"
-#include "editor/Editor.h"
-#include "editor/Loader.h"
-#include "values/Text.h"
+#include "EditorFixture.h"
 
 namespace tundrix {
 namespace {
@@ -147,59 +140,7 @@ Rows answer(const Rows& page) {
   return rows;
 }
 
-class HelpTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    documents = std::filesystem::temp_directory_path() /
-                ("tundrix-help-test-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(documents);
-    platform.documents = documents.string();
-    form = std::make_unique<TForm1>(platform, TStartOptions{7});
-    form->FormPaint();
-    editor = form->editorSystem();
-    ASSERT_NE(editor, nullptr);
-  }
-
-  void TearDown() override {
-    form.reset();
-    std::filesystem::remove_all(documents);
-  }
-
-  TFullscreen& screen() { return *editor->fs; }
-
-  std::string row(int y) {
-    std::string text;
-    for (int x = 0; x < textColumns; ++x) {
-      const uint8_t b = screen().mapLetter[static_cast<size_t>(x + textColumns * y)].b;
-      text.push_back(b >= 32 && b <= 126 ? static_cast<char>(b) : '?');
-    }
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-  }
-
-  Rows rowsSoFar() {
-    Rows rows;
-    for (int y = 0; y < screen().cursorY; ++y) rows.push_back(row(y));
-    return rows;
-  }
-
-  void enter(const std::u16string& line) {
-    screen().txprintnext();
-    editor->executeLine(line);
-  }
-
-  Rows rowsAfter(const std::u16string& line) {
-    enter(u"CLS");
-    enter(line);
-    return rowsSoFar();
-  }
-
-  std::filesystem::path documents;
-  testing::FakePlatform platform;
-  std::unique_ptr<TForm1> form;
-  TEditorSystem* editor = nullptr;
-};
+class HelpTest : public testing::EditorFixture<> {};
 
 TEST_F(HelpTest, EveryCommandLineShowsItsPage) {
   const struct {
@@ -235,7 +176,7 @@ TEST_F(HelpTest, HelpComparesTopicsCaseSensitively) {
     enter(u"CLS");
     screen().cursorY = 1;
     editor->hs->help(topic);
-    EXPECT_EQ(rowsSoFar(), answer(notFoundPage));
+    EXPECT_EQ(rowsFrom(0), answer(notFoundPage));
   }
 }
 

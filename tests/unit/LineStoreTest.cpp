@@ -3,18 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "FakePlatform.h"
-#include "editor/Editor.h"
-#include "editor/Loader.h"
-#include "values/Text.h"
+#include "EditorFixture.h"
 
 namespace tundrix {
 namespace {
@@ -36,57 +29,8 @@ class WaitingPlatform : public testing::FakePlatform {
   }
 };
 
-class LineStoreTest : public ::testing::Test {
+class LineStoreTest : public testing::EditorFixture<WaitingPlatform> {
  protected:
-  void SetUp() override {
-    documents = std::filesystem::temp_directory_path() /
-                ("tundrix-lines-test-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(documents);
-    platform.documents = documents.string();
-    form = std::make_unique<TForm1>(platform, TStartOptions{7});
-    form->FormPaint();
-    editor = form->editorSystem();
-    ASSERT_NE(editor, nullptr);
-  }
-
-  void TearDown() override {
-    form.reset();
-    std::filesystem::remove_all(documents);
-  }
-
-  TFullscreen& screen() { return *editor->fs; }
-
-  std::string row(int y) {
-    std::string text;
-    for (int x = 0; x < textColumns; ++x) {
-      const uint8_t b = screen().mapLetter[static_cast<size_t>(x + textColumns * y)].b;
-      text.push_back(b >= 32 && b <= 126 ? static_cast<char>(b) : '?');
-    }
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-  }
-
-  // Rows 0 up to the cursor row.
-  Rows rowsSoFar() {
-    Rows rows;
-    for (int y = 0; y < screen().cursorY; ++y) rows.push_back(row(y));
-    return rows;
-  }
-
-  // The line as textInput hands it over: the cursor already on the next row.
-  void enter(const std::u16string& line) {
-    screen().txprintnext();
-    editor->executeLine(line);
-  }
-
-  // The rows a line leaves on a cleared screen; row 0 is the typed row.
-  Rows rowsAfter(const std::u16string& line) {
-    enter(u"CLS");
-    enter(line);
-    return rowsSoFar();
-  }
-
   // One line per character, '_' for an empty line.
   void setProgram(const std::string& letters) {
     editor->data->lines = 0;
@@ -109,7 +53,23 @@ class LineStoreTest : public ::testing::Test {
     return letters;
   }
 
-  void tick() { form->Timer3Timer(); }
+  // A line typed on a program: the message it must print and the program it
+  // must leave.
+  struct TEditCase {
+    const char* program;  // one line per letter, '_' for an empty line
+    const char16_t* line;
+    std::string message;
+    const char* programAfter;
+  };
+
+  void expectEdits(const std::vector<TEditCase>& cases) {
+    for (const TEditCase& c : cases) {
+      SCOPED_TRACE(std::string(c.program) + " / " + narrow(c.line));
+      setProgram(c.program);
+      EXPECT_EQ(rowsAfter(c.line), messageRows(c.message));
+      EXPECT_EQ(program(), c.programAfter);
+    }
+  }
 
   // Ticks until the listing ends; returns how many it took.
   int tickUntilListed(int most = 20000) {
@@ -120,14 +80,7 @@ class LineStoreTest : public ::testing::Test {
     }
     return ticks;
   }
-
-  std::filesystem::path documents;
-  WaitingPlatform platform;
-  std::unique_ptr<TForm1> form;
-  TEditorSystem* editor = nullptr;
 };
-
-Rows messageRows(const std::string& message) { return {"", "", message, ""}; }
 
 const std::string invalidLineNumber = "INVALID LINE NUMBER.";
 const std::string requiresNumber = "REQUIRES A VALID LINE NUMBER.";
@@ -188,15 +141,8 @@ TEST_F(LineStoreTest, TypedLinesFillAllTenThousandPositionsAndNoMore) {
 
 // ---------------------------------------------------------------- DELETE and INSERT
 
-struct TEditCase {
-  const char* program;  // one line per letter, '_' for an empty line
-  const char16_t* line;
-  std::string message;
-  const char* programAfter;
-};
-
 TEST_F(LineStoreTest, DeleteRemovesALineAndClosesTheGap) {
-  const TEditCase cases[] = {
+  expectEdits({
       {"A", u"DELETE 0", "LINE 0 DELETED.", ""},
       {"ABCDEFGHIJ", u"DELETE 007", "LINE 007 DELETED.", "ABCDEFGIJ"},
       {"ABCDEFGHIJ", u"DELETE 9", "LINE 9 DELETED.", "ABCDEFGHI"},
@@ -210,17 +156,11 @@ TEST_F(LineStoreTest, DeleteRemovesALineAndClosesTheGap) {
       {"ABC", u"DELETE X", requiresNumber, "ABC"},
       {"ABC", u"DELETE 1.0", requiresNumber, "ABC"},
       {"ABC", u"DELETE 1 2", requiresNumber, "ABC"},
-  };
-  for (const TEditCase& c : cases) {
-    SCOPED_TRACE(std::string(c.program) + " / " + narrow(c.line));
-    setProgram(c.program);
-    EXPECT_EQ(rowsAfter(c.line), messageRows(c.message));
-    EXPECT_EQ(program(), c.programAfter);
-  }
+  });
 }
 
 TEST_F(LineStoreTest, InsertOpensAnEmptyLineBeforeAnExistingOne) {
-  const TEditCase cases[] = {
+  expectEdits({
       {"ABC", u"INSERT 0", "LINE 0 INSERTED.", "_ABC"},
       {"ABC", u"INSERT 1", "LINE 1 INSERTED.", "A_BC"},
       {"ABC", u"INSERT 02", "LINE 02 INSERTED.", "AB_C"},
@@ -230,13 +170,7 @@ TEST_F(LineStoreTest, InsertOpensAnEmptyLineBeforeAnExistingOne) {
       {"ABC", u"INSERT -1", requiresNumber, "ABC"},
       {"ABC", u"INSERT X", requiresNumber, "ABC"},
       {"ABC", u"INSERT 1.5", requiresNumber, "ABC"},
-  };
-  for (const TEditCase& c : cases) {
-    SCOPED_TRACE(std::string(c.program) + " / " + narrow(c.line));
-    setProgram(c.program);
-    EXPECT_EQ(rowsAfter(c.line), messageRows(c.message));
-    EXPECT_EQ(program(), c.programAfter);
-  }
+  });
 }
 
 TEST_F(LineStoreTest, InsertStopsAtNineThousandNineHundredNinetyNineLines) {
@@ -326,7 +260,7 @@ TEST_F(LineStoreTest, AListingPrintsOneLinePerTickFromItsStartLine) {
     tick();  // the tick after the last line ends the listing with a blank row
     EXPECT_FALSE(editor->prgListing);
     expected.push_back("");
-    EXPECT_EQ(rowsSoFar(), expected);
+    EXPECT_EQ(rowsFrom(0), expected);
     EXPECT_EQ(platform.presents, 10 - c.first + 1);
     EXPECT_EQ(program(), "ABCDEFGHIJ");
   }
@@ -368,7 +302,7 @@ TEST_F(LineStoreTest, ListedLinesLongerThanARowContinueOnTheNext) {
   editor->data->lines = 2;
   rowsAfter(u"LIST");
   EXPECT_EQ(tickUntilListed(), 3);
-  EXPECT_EQ(rowsSoFar(), (Rows{"", "", "0", "1 " + std::string(38, 'Y'), std::string(7, 'Y'), ""}));
+  EXPECT_EQ(rowsFrom(0), (Rows{"", "", "0", "1 " + std::string(38, 'Y'), std::string(7, 'Y'), ""}));
 }
 
 TEST_F(LineStoreTest, EscapeEndsTheListingAtTheNextTick) {
@@ -381,10 +315,10 @@ TEST_F(LineStoreTest, EscapeEndsTheListingAtTheNextTick) {
   tick();
   EXPECT_FALSE(editor->prgListing);
   EXPECT_EQ(platform.presents, 1);
-  EXPECT_EQ(rowsSoFar(), (Rows{"", "", "0 A", "1 B", ""}));
+  EXPECT_EQ(rowsFrom(0), (Rows{"", "", "0 A", "1 B", ""}));
   platform.held.clear();
   tick();
-  EXPECT_EQ(rowsSoFar(), (Rows{"", "", "0 A", "1 B", ""}));
+  EXPECT_EQ(rowsFrom(0), (Rows{"", "", "0 A", "1 B", ""}));
   EXPECT_EQ(editor->listnow, 10);
 }
 
@@ -392,7 +326,7 @@ TEST_F(LineStoreTest, TheSpaceBarPausesTheListingInsideTheTickUntilItIsLetGo) {
   setProgram("ABCDEFGHIJ");
   rowsAfter(u"LIST");
   tick();
-  ASSERT_EQ(rowsSoFar(), (Rows{"", "", "0 A"}));
+  ASSERT_EQ(rowsFrom(0), (Rows{"", "", "0 A"}));
 
   // While the listing waits, every message call runs a timer tick: it must do
   // nothing (a tick that waited in turn would come back here: not followed).
@@ -427,12 +361,12 @@ TEST_F(LineStoreTest, TheSpaceBarPausesTheListingInsideTheTickUntilItIsLetGo) {
   EXPECT_TRUE(editor->listPause);
   EXPECT_TRUE(editor->prgListing);
   EXPECT_EQ(platform.presents, 0) << "a paused tick presents nothing";
-  EXPECT_EQ(rowsSoFar(), (Rows{"", "", "0 A"}));
+  EXPECT_EQ(rowsFrom(0), (Rows{"", "", "0 A"}));
   EXPECT_FALSE(editor->busy);
 
   // Paused until the space bar is pressed again.
   for (int i = 0; i < 5; ++i) tick();
-  EXPECT_EQ(rowsSoFar(), (Rows{"", "", "0 A"}));
+  EXPECT_EQ(rowsFrom(0), (Rows{"", "", "0 A"}));
   EXPECT_EQ(platform.messageCalls, 4);
   EXPECT_EQ(platform.presents, 0);
 
@@ -441,11 +375,11 @@ TEST_F(LineStoreTest, TheSpaceBarPausesTheListingInsideTheTickUntilItIsLetGo) {
   tick();
   EXPECT_FALSE(editor->listPause);
   EXPECT_EQ(platform.messageCalls, 6);
-  EXPECT_EQ(rowsSoFar(), (Rows{"", "", "0 A", "1 B"})) << "the tick that unpauses lists the next line";
+  EXPECT_EQ(rowsFrom(0), (Rows{"", "", "0 A", "1 B"})) << "the tick that unpauses lists the next line";
 
   platform.onMessages = nullptr;
   EXPECT_EQ(tickUntilListed(), 9);
-  EXPECT_EQ(rowsSoFar(), (Rows{"", "", "0 A", "1 B", "2 C", "3 D", "4 E", "5 F", "6 G", "7 H", "8 I", "9 J", ""}));
+  EXPECT_EQ(rowsFrom(0), (Rows{"", "", "0 A", "1 B", "2 C", "3 D", "4 E", "5 F", "6 G", "7 H", "8 I", "9 J", ""}));
 }
 
 TEST_F(LineStoreTest, AListingStoppedWhilePausedLeavesTheNextOnePaused) {
@@ -462,20 +396,20 @@ TEST_F(LineStoreTest, AListingStoppedWhilePausedLeavesTheNextOnePaused) {
   platform.held.clear();
   EXPECT_FALSE(editor->prgListing);
   EXPECT_TRUE(editor->listPause);
-  EXPECT_EQ(rowsSoFar(), (Rows{"", "", "0 A", ""}));
+  EXPECT_EQ(rowsFrom(0), (Rows{"", "", "0 A", ""}));
 
   EXPECT_EQ(rowsAfter(u"LIST"), (Rows{"", ""}));
   for (int i = 0; i < 4; ++i) tick();
   EXPECT_TRUE(editor->prgListing);
-  EXPECT_EQ(rowsSoFar(), (Rows{"", ""})) << "still paused";
+  EXPECT_EQ(rowsFrom(0), (Rows{"", ""})) << "still paused";
 
   platform.held = {vk::space};
   platform.releaseSpaceAtCall = platform.messageCalls + 1;
   tick();
   EXPECT_FALSE(editor->listPause);
-  EXPECT_EQ(rowsSoFar(), (Rows{"", "", "0 A"}));
+  EXPECT_EQ(rowsFrom(0), (Rows{"", "", "0 A"}));
   EXPECT_EQ(tickUntilListed(), 3);
-  EXPECT_EQ(rowsSoFar(), (Rows{"", "", "0 A", "1 B", "2 C", ""}));
+  EXPECT_EQ(rowsFrom(0), (Rows{"", "", "0 A", "1 B", "2 C", ""}));
 }
 
 }  // namespace

@@ -9,30 +9,20 @@
 
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "FakePlatform.h"
-#include "editor/Editor.h"
-#include "editor/Loader.h"
+#include "EditorFixture.h"
 #include "platform/headless/HeadlessMain.h"
-#include "values/Text.h"
 
 namespace tundrix {
 namespace {
 
 using Rows = std::vector<std::string>;
 namespace fs = std::filesystem;
-
-std::string readBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using testing::fileBytes;
 
 void writeBytes(const fs::path& file, const std::string& bytes) {
   std::ofstream(file, std::ios::binary) << bytes;
@@ -47,18 +37,10 @@ std::set<std::string> everythingUnder(const fs::path& folder) {
   return paths;
 }
 
-class ProgramFilesTest : public ::testing::Test {
+class ProgramFilesTest : public testing::EditorFixture<> {
  protected:
   void SetUp() override {
-    documents = fs::temp_directory_path() / ("tundrix-files-test-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(documents);
-    fs::create_directories(documents);
-    platform.documents = documents.string();
-    form = std::make_unique<TForm1>(platform, TStartOptions{7});
-    form->FormPaint();
-    editor = form->editorSystem();
-    ASSERT_NE(editor, nullptr);
+    ASSERT_NO_FATAL_FAILURE(EditorFixture::SetUp());
     work = documents / "Tundrix Basic";
     ASSERT_EQ(editor->workFolder, work);
   }
@@ -66,55 +48,18 @@ class ProgramFilesTest : public ::testing::Test {
   void TearDown() override {
     form.reset();
     fs::permissions(work, fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(documents);
-  }
-
-  TFullscreen& screen() { return *editor->fs; }
-
-  std::string row(int y) {
-    std::string text;
-    for (int x = 0; x < textColumns; ++x) {
-      const uint8_t b = screen().mapLetter[static_cast<size_t>(x + textColumns * y)].b;
-      text.push_back(b >= 32 && b <= 126 ? static_cast<char>(b) : '?');
-    }
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-  }
-
-  void enter(const std::u16string& line) {
-    screen().txprintnext();
-    editor->executeLine(line);
-  }
-
-  // The rows a line leaves on a cleared screen; row 0 is the typed row.
-  Rows rowsAfter(const std::u16string& line) {
-    enter(u"CLS");
-    enter(line);
-    Rows rows;
-    for (int y = 0; y < screen().cursorY; ++y) rows.push_back(row(y));
-    return rows;
+    EditorFixture::TearDown();
   }
 
   fs::path programFile(const std::string& name) const { return work / (name + ".TundrixBasic.txt"); }
-
-  void setProgram(const std::vector<std::u16string>& lines) {
-    editor->data->lines = 0;
-    for (const auto& line : lines) editor->data->source[static_cast<size_t>(editor->data->lines++)] = line;
-  }
 
   std::vector<std::u16string> program() {
     return std::vector<std::u16string>(editor->data->source.begin(),
                                        editor->data->source.begin() + editor->data->lines);
   }
 
-  fs::path documents;
   fs::path work;
-  testing::FakePlatform platform;
-  std::unique_ptr<TForm1> form;
-  TEditorSystem* editor = nullptr;
 };
-
-Rows messageRows(const std::string& message) { return {"", "", message, ""}; }
 
 const Rows invalidFilename = {"", "", "INVALID FILENAME. (ONLY LETTERS AND", "NUMBERS ALLOWED.)", ""};
 
@@ -130,18 +75,18 @@ TEST_F(ProgramFilesTest, SaveWritesEveryLineEndedByCrLf) {
   }
   setProgram(lines);
   EXPECT_EQ(rowsAfter(u"SAVE GAME1"), messageRows("GAME1 SAVED. 12 LINES."));
-  EXPECT_EQ(readBytes(programFile("GAME1")), bytes);
+  EXPECT_EQ(fileBytes(programFile("GAME1")), bytes);
   EXPECT_EQ(editor->lastSave, u"GAME1");
 
   // SAVE alone saves under the same name again.
   editor->data->source[0] = u"CHANGED";
   EXPECT_EQ(rowsAfter(u"SAVE"), messageRows("GAME1 SAVED. 12 LINES."));
-  EXPECT_EQ(readBytes(programFile("GAME1")), "CHANGED" + bytes.substr(bytes.find("\r\n")));
+  EXPECT_EQ(fileBytes(programFile("GAME1")), "CHANGED" + bytes.substr(bytes.find("\r\n")));
 
   // Strings past the last line are not part of the program.
   editor->data->lines = 2;
   EXPECT_EQ(rowsAfter(u"save \"game1\""), messageRows("GAME1 SAVED. 2 LINES."));
-  EXPECT_EQ(readBytes(programFile("GAME1")), "CHANGED\r\nPRINT   1\r\n");
+  EXPECT_EQ(fileBytes(programFile("GAME1")), "CHANGED\r\nPRINT   1\r\n");
   EXPECT_EQ(everythingUnder(work), std::set<std::string>{"GAME1.TundrixBasic.txt"});
 }
 
@@ -150,7 +95,7 @@ TEST_F(ProgramFilesTest, SaveWithoutLinesTouchesNoFile) {
   setProgram({});
   EXPECT_EQ(rowsAfter(u"SAVE GAME1"), messageRows("NO PROGRAM TO SAVE."));
   EXPECT_EQ(rowsAfter(u"SAVE GAME2"), messageRows("NO PROGRAM TO SAVE."));
-  EXPECT_EQ(readBytes(programFile("GAME1")), "OLD\r\n");
+  EXPECT_EQ(fileBytes(programFile("GAME1")), "OLD\r\n");
   EXPECT_FALSE(fs::exists(programFile("GAME2")));
   EXPECT_EQ(editor->lastSave, u"");
 }
@@ -159,7 +104,7 @@ TEST_F(ProgramFilesTest, SaveAutosaveKeepsTheRememberedName) {
   setProgram({u"A", u"B"});
   rowsAfter(u"SAVE GAME1");
   EXPECT_EQ(rowsAfter(u"SAVE AUTOSAVE"), messageRows("AUTOSAVE SAVED. 2 LINES."));
-  EXPECT_EQ(readBytes(programFile("AUTOSAVE")), "A\r\nB\r\n");
+  EXPECT_EQ(fileBytes(programFile("AUTOSAVE")), "A\r\nB\r\n");
   EXPECT_EQ(editor->lastSave, u"GAME1");
 
   editor->lastSave.clear();
@@ -171,7 +116,7 @@ TEST_F(ProgramFilesTest, SaveAutosaveKeepsTheRememberedName) {
 TEST_F(ProgramFilesTest, ACharacterAboveTwoHundredFiftyFiveIsWrittenAsAQuestionMark) {
   setProgram({u"A\u20ACB\u00E9"});
   rowsAfter(u"SAVE GAME1");
-  EXPECT_EQ(readBytes(programFile("GAME1")), "A?B\xE9\r\n");
+  EXPECT_EQ(fileBytes(programFile("GAME1")), "A?B\xE9\r\n");
 }
 
 // ---------------------------------------------------------------- LOAD
@@ -215,7 +160,7 @@ TEST_F(ProgramFilesTest, AFileThatCannotBeReadLeavesAnEmptyProgramUnderItsName) 
 
   enter(u"0 PRINT");
   EXPECT_EQ(rowsAfter(u"SAVE"), messageRows("NOSUCHNAME SAVED. 1 LINES."));
-  EXPECT_EQ(readBytes(programFile("NOSUCHNAME")), "PRINT\r\n");
+  EXPECT_EQ(fileBytes(programFile("NOSUCHNAME")), "PRINT\r\n");
 
   // A folder under a program's name cannot be read as a file.
   fs::create_directory(programFile("FOLDER"));
@@ -248,7 +193,7 @@ TEST_F(ProgramFilesTest, NamesWithOtherCharactersThanLettersAndDigitsNeverReachT
     EXPECT_EQ(editor->lastSave, line[0] == u'L' ? u"" : u"KEEP");
     EXPECT_EQ(everythingUnder(documents), before);
   }
-  EXPECT_EQ(readBytes(documents / "X.TundrixBasic.txt"), "OUTSIDE\r\n");
+  EXPECT_EQ(fileBytes(documents / "X.TundrixBasic.txt"), "OUTSIDE\r\n");
 }
 
 TEST_F(ProgramFilesTest, TwoQuotesNameTheFileThatHasOnlyTheEnding) {
@@ -352,10 +297,10 @@ TEST_F(ProgramFilesTest, EveryByteSurvivesLoadThenSave) {
   EXPECT_EQ(editor->data->source[3], u"\u00A0 PADDED \u00FF");
 
   EXPECT_EQ(rowsAfter(u"SAVE COPY"), messageRows("COPY SAVED. 4 LINES."));
-  EXPECT_EQ(readBytes(programFile("COPY")), saved);
+  EXPECT_EQ(fileBytes(programFile("COPY")), saved);
   rowsAfter(u"LOAD COPY");
   rowsAfter(u"SAVE AGAIN");
-  EXPECT_EQ(readBytes(programFile("AGAIN")), saved);
+  EXPECT_EQ(fileBytes(programFile("AGAIN")), saved);
 }
 
 TEST_F(ProgramFilesTest, HugeAndStrangeFilesLoadWithoutACrash) {
@@ -423,13 +368,13 @@ TEST_F(ProgramFilesTest, AWriteThatFailsHalfwayLeavesTheOldFileWhole) {
     rows = rowsAfter(u"SAVE GAME1");
   }
   EXPECT_EQ(rows, messageRows("GAME1 SAVING ERROR."));
-  EXPECT_EQ(readBytes(programFile("GAME1")), "OLD\r\n");
+  EXPECT_EQ(fileBytes(programFile("GAME1")), "OLD\r\n");
   EXPECT_EQ(everythingUnder(work), std::set<std::string>{"GAME1.TundrixBasic.txt"}) << "no temporary file is left";
   EXPECT_EQ(editor->lastSave, u"");
 
   // The same save goes through once writing works again.
   EXPECT_EQ(rowsAfter(u"SAVE GAME1"), messageRows("GAME1 SAVED. 300 LINES."));
-  EXPECT_EQ(readBytes(programFile("GAME1")).size(), 300u * 62u);
+  EXPECT_EQ(fileBytes(programFile("GAME1")).size(), 300u * 62u);
   EXPECT_EQ(editor->lastSave, u"GAME1");
 }
 
@@ -438,7 +383,7 @@ TEST_F(ProgramFilesTest, ASaveOverAFolderFailsAndLeavesIt) {
   writeBytes(programFile("GAME2") / "KEEP", "KEEP");
   setProgram({u"PRINT 1"});
   EXPECT_EQ(rowsAfter(u"SAVE GAME2"), messageRows("GAME2 SAVING ERROR."));
-  EXPECT_EQ(readBytes(programFile("GAME2") / "KEEP"), "KEEP");
+  EXPECT_EQ(fileBytes(programFile("GAME2") / "KEEP"), "KEEP");
   EXPECT_EQ(everythingUnder(work), (std::set<std::string>{"GAME2.TundrixBasic.txt", "GAME2.TundrixBasic.txt/KEEP"}));
   EXPECT_EQ(editor->lastSave, u"");
 }
@@ -450,7 +395,7 @@ TEST_F(ProgramFilesTest, AReadOnlyWorkFolderGivesASavingError) {
                             fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
   setProgram({u"PRINT 1"});
   EXPECT_EQ(rowsAfter(u"SAVE GAME1"), messageRows("GAME1 SAVING ERROR."));
-  EXPECT_EQ(readBytes(programFile("GAME1")), "OLD\r\n");
+  EXPECT_EQ(fileBytes(programFile("GAME1")), "OLD\r\n");
   EXPECT_EQ(everythingUnder(work), std::set<std::string>{"GAME1.TundrixBasic.txt"});
 }
 
@@ -470,19 +415,19 @@ TEST_F(ProgramFilesTest, NewSavesTheProgramThenEmptiesItAndTheName) {
   EXPECT_EQ(rowsAfter(u"NEW"), (Rows{"", "", "AUTOSAVE SAVED. 3 LINES.", "", "NEW PROGRAM READY.", ""}));
   EXPECT_EQ(editor->data->lines, 0);
   EXPECT_EQ(editor->lastSave, u"");
-  EXPECT_EQ(readBytes(programFile("AUTOSAVE")), "A\r\nB\r\nC\r\n");
+  EXPECT_EQ(fileBytes(programFile("AUTOSAVE")), "A\r\nB\r\nC\r\n");
   EXPECT_EQ(rowsAfter(u"SAVE"), messageRows("FILENAME NEEDED."));
 
   // With nothing to save the autosave file stays as it was.
   EXPECT_EQ(rowsAfter(u"NEW"), (Rows{"", "", "NO PROGRAM TO SAVE.", "", "NEW PROGRAM READY.", ""}));
-  EXPECT_EQ(readBytes(programFile("AUTOSAVE")), "A\r\nB\r\nC\r\n");
+  EXPECT_EQ(fileBytes(programFile("AUTOSAVE")), "A\r\nB\r\nC\r\n");
 }
 
 TEST_F(ProgramFilesTest, ExitSavesOnceAndAsksTheWindowToClose) {
   setProgram({u"A", u"B"});
   EXPECT_EQ(rowsAfter(u"EXIT"), messageRows("AUTOSAVE SAVED. 2 LINES."));
   EXPECT_TRUE(platform.closing);
-  EXPECT_EQ(readBytes(programFile("AUTOSAVE")), "A\r\nB\r\n");
+  EXPECT_EQ(fileBytes(programFile("AUTOSAVE")), "A\r\nB\r\n");
 
   fs::remove(programFile("AUTOSAVE"));
   form->FormClose();
@@ -493,7 +438,7 @@ TEST_F(ProgramFilesTest, ExitSavesOnceAndAsksTheWindowToClose) {
 TEST_F(ProgramFilesTest, ClosingTheWindowSavesTheProgram) {
   setProgram({u"A", u"B"});
   form->FormClose();
-  EXPECT_EQ(readBytes(programFile("AUTOSAVE")), "A\r\nB\r\n");
+  EXPECT_EQ(fileBytes(programFile("AUTOSAVE")), "A\r\nB\r\n");
   EXPECT_EQ(form->editorSystem(), nullptr);
   fs::remove(programFile("AUTOSAVE"));
   form->FormClose();
@@ -504,7 +449,7 @@ TEST_F(ProgramFilesTest, ClosingWithAnEmptyProgramLeavesTheAutosaveFile) {
   writeBytes(programFile("AUTOSAVE"), "OLD\r\n");
   setProgram({});
   form->FormClose();
-  EXPECT_EQ(readBytes(programFile("AUTOSAVE")), "OLD\r\n");
+  EXPECT_EQ(fileBytes(programFile("AUTOSAVE")), "OLD\r\n");
 }
 
 TEST_F(ProgramFilesTest, AHeadlessScriptSavesTheProgramWhenTheWindowCloses) {
@@ -529,7 +474,7 @@ TEST_F(ProgramFilesTest, AHeadlessScriptSavesTheProgramWhenTheWindowCloses) {
                           out, err),
               0)
         << err.str();
-    EXPECT_EQ(readBytes(folder / "documents" / "Tundrix Basic" / "AUTOSAVE.TundrixBasic.txt"), c.autosave);
+    EXPECT_EQ(fileBytes(folder / "documents" / "Tundrix Basic" / "AUTOSAVE.TundrixBasic.txt"), c.autosave);
   }
 }
 

@@ -2,25 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "FakePlatform.h"
-#include "editor/Editor.h"
-#include "editor/Loader.h"
-#include "values/Text.h"
+#include "EditorFixture.h"
 
 namespace tundrix {
 namespace {
 
-using testing::FakePlatform;
+using testing::fileBytes;
 
 // The rows that RUN prints on a cleared screen before the program's output,
 // which starts on row 8.
@@ -37,33 +29,9 @@ std::vector<std::string> joined(std::vector<std::string> first, const std::vecto
   return first;
 }
 
-class RunTest : public ::testing::Test {
+class RunTest : public testing::EditorFixture<> {
  protected:
-  void SetUp() override {
-    documents = std::filesystem::temp_directory_path() /
-                ("tundrix-run-test-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(documents);
-    std::filesystem::create_directories(documents);
-    platform.documents = documents.string();
-    form = std::make_unique<TForm1>(platform, TStartOptions{7});
-    form->FormPaint();
-    editor = form->editorSystem();
-    ASSERT_NE(editor, nullptr);
-  }
-
-  void TearDown() override {
-    form.reset();
-    std::filesystem::remove_all(documents);
-  }
-
-  TFullscreen& screen() { return *editor->fs; }
   TProgramData& data() { return *editor->data; }
-
-  void setProgram(const std::vector<std::u16string>& lines) {
-    data().lines = 0;
-    for (const std::u16string& line : lines) data().source[static_cast<size_t>(data().lines++)] = line;
-  }
 
   // RUN typed on row 0 of a cleared screen: the cursor is on row 1 when the
   // command is carried out.
@@ -78,46 +46,13 @@ class RunTest : public ::testing::Test {
     typeRun();
   }
 
-  void tick(int n = 1) {
-    for (int i = 0; i < n; ++i) form->Timer3Timer();
-  }
-
   // Ticks until the run has ended; false if it has not after `limit` ticks.
   bool runToEnd(int limit = 10000) {
     for (int i = 0; i < limit && editor->prgRunning; ++i) tick();
     return !editor->prgRunning;
   }
 
-  std::string row(int y) {
-    std::string text;
-    for (int x = 0; x < textColumns; ++x) {
-      const uint8_t b = screen().mapLetter[static_cast<size_t>(x + textColumns * y)].b;
-      text.push_back(b >= 32 && b <= 126 ? static_cast<char>(b) : '?');
-    }
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-  }
-
-  // The rows from `first` up to the cursor's row.
-  std::vector<std::string> rowsFrom(int first) {
-    std::vector<std::string> rows;
-    for (int y = first; y < screen().cursorY; ++y) rows.push_back(row(y));
-    return rows;
-  }
-
-  const TLetter& cell(int x, int y) { return screen().mapLetter[static_cast<size_t>(x + textColumns * y)]; }
-
   std::filesystem::path autosaveFile() const { return editor->workFolder / "AUTOSAVE.TundrixBasic.txt"; }
-
-  std::string fileText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-
-  std::filesystem::path documents;
-  FakePlatform platform;
-  std::unique_ptr<TForm1> form;
-  TEditorSystem* editor = nullptr;
 };
 
 std::vector<std::u16string> repeated(const std::u16string& line, int n) {
@@ -139,7 +74,7 @@ TEST_F(RunTest, RunSavesCompilesLinksAndLeavesTheFirstSliceToTheNextTick) {
   typeRun();
   EXPECT_EQ(rowsFrom(0), runHeader(2));
   EXPECT_EQ(platform.presents, 3) << "after Compiling..., Linking... and Running...";
-  EXPECT_EQ(fileText(autosaveFile()), "PRINTLINE \"HI\"\r\nX = 1\r\n");
+  EXPECT_EQ(fileBytes(autosaveFile()), "PRINTLINE \"HI\"\r\nX = 1\r\n");
   EXPECT_TRUE(editor->prgRunning);
   EXPECT_EQ(data().codes, 4);
   EXPECT_EQ(data().now, 0);
@@ -427,7 +362,7 @@ TEST_F(RunTest, ClosingTheWindowDuringARunSavesTheProgram) {
   const std::filesystem::path file = autosaveFile();
   form->FormClose();
   EXPECT_EQ(form->editorSystem(), nullptr);
-  EXPECT_EQ(fileText(file), "WHILE TRUE\r\nENDWHILE\r\n");
+  EXPECT_EQ(fileBytes(file), "WHILE TRUE\r\nENDWHILE\r\n");
 }
 
 }  // namespace

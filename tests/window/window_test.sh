@@ -31,12 +31,13 @@ fail() {
   exit 1
 }
 
-# Holds each key across several 15 ms ticks, as a person does.
+# Holds each key across several 15 ms ticks, as a person does (long enough
+# for a slow, sanitized build on a busy machine, short of the auto-repeat).
 press() {
   xdotool keydown "$1"
-  sleep 0.06
+  sleep 0.15
   xdotool keyup "$1"
-  sleep 0.05
+  sleep 0.1
 }
 
 type_line() {
@@ -84,15 +85,20 @@ done
 pid=$!
 wait_for_window
 type_line play
-sleep 0.3
-xwd -root -silent | convert xwd:- "png:$work/window.png" || fail "no screenshot of the display"
 
 printf 'line play\ntick 3\nscreenshot %s\n' "$work/reference.png" >"$work/reference.script"
 "$tundrix" --headless "$work/reference.script" --documents "$work/documents" --seed 1 ||
   fail "the headless reference did not run"
-difference=$(differing_pixels "$work/window.png" "$work/reference.png")
-[ "${difference:-999999}" -le $cursor_pixels ] ||
-  fail "the display differs from the headless picture in $difference pixels"
+# A slow build may take a moment to show the answer.
+tries=0
+while :; do
+  xwd -root -silent | convert xwd:- "png:$work/window.png" || fail "no screenshot of the display"
+  difference=$(differing_pixels "$work/window.png" "$work/reference.png")
+  [ "${difference:-999999}" -le $cursor_pixels ] && break
+  tries=$((tries + 1))
+  [ $tries -gt 20 ] && fail "the display differs from the headless picture in $difference pixels"
+  sleep 0.25
+done
 
 xdotool keydown Print
 sleep 0.1

@@ -1,0 +1,36 @@
+#pragma once
+// A platform for benchmarks: no key is ever held, the display is always
+// ready and shows nothing, and the documents folder is a folder of its own
+// under the temporary folder, made when the editor first asks for it.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "platform/Platform.h"
+
+namespace tundrix::bench {
+
+class BenchPlatform : public TPlatform {
+ public:
+  bool keyHeld(int) override { return false; }
+  bool deviceReady() override { return true; }
+  void present(const uint32_t*) override {}
+  void clearScene(uint32_t) override {}
+  void setClipboardImage(const uint32_t*) override {}
+  void leaveFullscreen() override {}
+  void goFullscreen() override {}
+  void processMessages() override {}
+  void requestClose() override {}
+  bool closeRequested() const override { return false; }
+  std::string documentsPath() override {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    return folder.string();
+  }
+
+  std::filesystem::path folder = std::filesystem::temp_directory_path() / "tundrix-bench";
+};
+
+}  // namespace tundrix::bench

@@ -1,0 +1,65 @@
+// BITMAPLOAD: a bitmap file of the work folder into a pixel array.
+
+#include "instructions/BitMapper.h"
+#include "instructions/Instructions.h"
+
+namespace tundrix {
+
+namespace {
+
+bool letterOrDigit(char16_t c) {
+  return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
+
+// Letters and digits only, so that a name never leaves the work folder.
+bool validBitmapName(TTextView name) {
+  if (name.empty()) return false;
+  for (const char16_t c : name) {
+    if (!letterOrDigit(c)) return false;
+  }
+  return true;
+}
+
+// Each pixel becomes the colour 0x00RRGGBB; the array starts at element 0.
+void fillPixelArray(TVariable& array, const std::vector<uint8_t>& bgr, int32_t count) {
+  array.dimArrayZero(count);
+  const uint8_t* p = bgr.data();
+  for (TValue& element : array.a) {
+    element.d1 = int64_t{p[0]} | int64_t{p[1]} << 8 | int64_t{p[2]} << 16;
+    p += 3;
+  }
+}
+
+}  // namespace
+
+int32_t TInstructionBITMAPLOAD::step(int32_t now) {
+  const TVariable* filename = get(data->fixed.FILENAME);
+  const TVariable* array = get(data->fixed.ARRAY);
+  if (!data->runerror.empty()) return now;
+  const TText name = filename->toStr();
+  int64_t loaded = 0;
+  if (!validBitmapName(name)) {
+    fail(u"INVALID FILENAME.");
+  } else if (TVariable* target = behind(*array); target == nullptr) {
+    failOnLine(u"ARRAY requires a variable instead of a value.");
+  } else {
+    const TTundrixBitMap bitmap(data->workFolder, name);
+    if (!bitmap.error.empty()) {
+      fail(bitmap.error);
+    } else if (bitmap.head.size < 3) {
+      fail(u"INVALID BITMAP.");
+    } else {
+      const auto count = static_cast<int32_t>(bitmap.head.size / 3);
+      fillPixelArray(*target, bitmap.data, count);
+      // The array may be the variable under WIDTH: it is not used after this.
+      vars().putInteger(data->fixed.WIDTH, int64_t{bitmap.head.width});
+      loaded = count;
+    }
+  }
+  vars().putInteger(data->fixed.RESULT, loaded);
+  return now;
+}
+
+TUNDRIX_STEP_FUNCTION(TInstructionBITMAPLOAD)
+
+}  // namespace tundrix

@@ -1,0 +1,152 @@
+// Screen modes, saved pages and pixel arrays.
+
+#include <algorithm>
+
+#include "instructions/Instructions.h"
+
+namespace tundrix {
+
+namespace {
+
+constexpr int32_t textMode = 0;
+constexpr int32_t graphicsMode = 1;
+constexpr int32_t screenWidth = 320;
+constexpr int32_t screenHeight = 180;
+
+bool isMode(int32_t mode) { return mode == textMode || mode == graphicsMode; }
+
+bool isSlot(int32_t index) { return index >= 0 && index < pageSlots; }
+
+}  // namespace
+
+int32_t TInstructionSETMODE::step(int32_t now) {
+  const TVariable* mode = get(data->fixed.MODE);
+  if (mode == nullptr) return now;
+  const int32_t m = low32(mode->toInt());
+  if (!isMode(m)) {
+    fail(u"MODE out of range.");
+    return now;
+  }
+  f->switchMode(m);
+  return now;
+}
+
+int32_t TInstructionSCREENSAVE::step(int32_t now) {
+  const TVariable* index = get(data->fixed.INDEX);
+  if (index == nullptr) return now;
+  const int32_t i = low32(index->toInt());
+  if (!isSlot(i)) {
+    failOnLine(u"INDEX out of range.");
+    return now;
+  }
+  const auto slot = static_cast<size_t>(i);
+  f->validMaps[slot] = f->displayMode;
+  if (f->displayMode == textMode) {
+    f->textMaps[slot] = f->mapLetter;
+  } else if (f->displayMode == graphicsMode) {
+    f->oldMaps[slot] = f->mapGraphics;
+  }
+  return now;
+}
+
+int32_t TInstructionSCREENRESTORE::step(int32_t now) {
+  const TVariable* index = get(data->fixed.INDEX);
+  if (index == nullptr) return now;
+  const int32_t i = low32(index->toInt());
+  if (!isSlot(i)) {
+    failOnLine(u"INDEX out of range.");
+    return now;
+  }
+  const auto slot = static_cast<size_t>(i);
+  const int32_t mode = f->validMaps[slot];
+  if (!isMode(mode)) {
+    failOnLine(u"SCREENSAVE needed first.");
+    return now;
+  }
+  f->switchMode(mode);
+  if (mode == textMode) {
+    f->mapLetter = f->textMaps[slot];
+  } else {
+    f->mapGraphics = f->oldMaps[slot];
+  }
+  return now;
+}
+
+namespace {
+
+// Copies the elements row by row, `width` to a row, with the first at
+// (x, y); negative elements and pixels off the screen are skipped.
+void drawPixelArray(TPixelMap& map, const std::vector<TValue>& elements, int32_t width, int32_t x, int32_t y) {
+  const size_t count = elements.size();
+  const auto w = static_cast<size_t>(width);
+  // Wide enough that neither a row's start nor its end overflows.
+  const int64_t left = x;
+  for (size_t first = 0, row = 0; first < count; first += w, ++row) {
+    const int64_t top = int64_t{y} + static_cast<int64_t>(row);
+    if (top >= screenHeight) break;
+    if (top < 0) continue;
+    // The columns of this row that fall on the screen.
+    const size_t inRow = std::min(w, count - first);
+    const int64_t from = std::max<int64_t>(0, -left);
+    const int64_t to = std::min<int64_t>(static_cast<int64_t>(inRow), screenWidth - left);
+    uint32_t* line = map.data() + top * screenWidth;
+    for (int64_t col = from; col < to; ++col) {
+      const TValue& e = elements[first + static_cast<size_t>(col)];
+      const int32_t v = TInstruction::low32(e.group == groupInteger ? e.d1 : e.toInt());
+      if (v >= 0) line[left + col] = static_cast<uint32_t>(v);
+    }
+  }
+}
+
+}  // namespace
+
+int32_t TInstructionARRAYDRAW::step(int32_t now) {
+  if (f->displayMode != graphicsMode) {
+    fail(u"ARRAYDRAW can only be used in graphics mode.");
+    return now;
+  }
+  const TVariable* array = get(data->fixed.ARRAY);
+  const TVariable* width = get(data->fixed.WIDTH);
+  const TVariable* x = get(data->fixed.X);
+  const TVariable* y = get(data->fixed.Y);
+  if (!data->runerror.empty()) return now;
+  const int32_t left = low32(x->toInt());
+  const int32_t top = low32(y->toInt());
+  const int32_t w = low32(width->toInt());
+  const TVariable* pixels = behind(*array);
+  if (pixels == nullptr || !pixels->dim) {
+    fail(u"ARRAY for ARRAYDRAW must contain an array.");
+    return now;
+  }
+  if (w < 1) {
+    fail(u"WIDTH for ARRAYDRAW must be at least 1.");
+    return now;
+  }
+  drawPixelArray(f->mapGraphics, pixels->a, w, left, top);
+  return now;
+}
+
+int32_t TInstructionARRAYXY::step(int32_t now) {
+  const TVariable* width = get(data->fixed.WIDTH);
+  const TVariable* x = get(data->fixed.X);
+  const TVariable* y = get(data->fixed.Y);
+  if (!data->runerror.empty()) return now;
+  const int32_t w = low32(width->toInt());
+  if (w < 1) {
+    fail(u"WIDTH for ARRAYXY must be at least 1.");
+    return now;
+  }
+  // 32-bit arithmetic that wraps, done unsigned to stay defined.
+  const uint32_t index = static_cast<uint32_t>(low32(y->toInt())) * static_cast<uint32_t>(w) +
+                         static_cast<uint32_t>(low32(x->toInt()));
+  vars().putInteger(data->fixed.RESULT, int64_t{static_cast<int32_t>(index)});
+  return now;
+}
+
+TUNDRIX_STEP_FUNCTION(TInstructionSETMODE)
+TUNDRIX_STEP_FUNCTION(TInstructionSCREENSAVE)
+TUNDRIX_STEP_FUNCTION(TInstructionSCREENRESTORE)
+TUNDRIX_STEP_FUNCTION(TInstructionARRAYDRAW)
+TUNDRIX_STEP_FUNCTION(TInstructionARRAYXY)
+
+}  // namespace tundrix
