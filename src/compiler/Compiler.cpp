@@ -7,11 +7,7 @@ namespace tundrix {
 
 namespace {
 
-TText decimal(int64_t value) { return widen(std::to_string(value)); }
-
 TText lineSuffix(int32_t line) { return u" Line " + decimal(line) + u"."; }
-
-bool beginsWith(TTextView text, TTextView prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 size_t count(TTextView text, char16_t c) {
   size_t n = 0;

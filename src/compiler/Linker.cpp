@@ -22,8 +22,6 @@ T& as(TInstruction& inst) {
   return static_cast<T&>(inst);
 }
 
-TText decimal(int64_t value) { return widen(std::to_string(value)); }
-
 class TPartners {
  public:
   explicit TPartners(const std::vector<std::unique_ptr<TInstruction>>& prg) : prg_(prg), partner_(prg.size(), noPartner) {

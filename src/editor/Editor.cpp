@@ -11,8 +11,6 @@ namespace {
 
 constexpr const char16_t* workFolderName = u"Tundrix Basic";
 
-bool beginsWith(TTextView line, TTextView word) { return line.substr(0, word.size()) == word; }
-
 uint32_t clockSeed() {
   const auto now = std::chrono::system_clock::now().time_since_epoch();
   return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
@@ -233,7 +231,7 @@ void TEditorSystem::closing() {
 
 void TEditorSystem::commandMemory() {
   blankRow();
-  fs->txprintlnwrap(widen(std::to_string(TFullscreen::memoryAvail())));
+  fs->txprintlnwrap(decimal(TFullscreen::memoryAvail()));
   blankRow();
 }
 

@@ -18,7 +18,7 @@ TText withoutQuotes(TTextView text) {
   return out;
 }
 
-TText lineCount(int32_t lines) { return u" " + widen(std::to_string(lines)) + u" lines."; }
+TText lineCount(int32_t lines) { return u" " + decimal(lines) + u" lines."; }
 
 }  // namespace
 

@@ -15,8 +15,6 @@ bool allDigits(TTextView text) {
   return true;
 }
 
-TText decimal(int64_t value) { return widen(std::to_string(value)); }
-
 }  // namespace
 
 TText TEditorSystem::lineNumber(TTextView line) {

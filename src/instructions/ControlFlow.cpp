@@ -9,8 +9,6 @@ namespace tundrix {
 
 namespace {
 
-TText decimal(int64_t value) { return widen(std::to_string(value)); }
-
 TText operandText(const TVarValue* vv) {
   if (vv == nullptr) return u"(none)";
   if (vv->group == TVarValue::nameOperand) return vv->name;

@@ -19,7 +19,7 @@ const TKindInfo& kindInfo(TKind kind) { return kinds[static_cast<size_t>(kind)];
 TInstruction::TInstruction(TKind k, int32_t linenumber, TProgramData& d, TFullscreen& fs)
     : fast(kindInfo(k).fast), kind(k), ln(linenumber), data(&d), f(&fs) {}
 
-TText TInstruction::lineError() const { return u" Line " + widen(std::to_string(ln)) + u"."; }
+TText TInstruction::lineError() const { return u" Line " + decimal(ln) + u"."; }
 
 void TInstruction::notDeclared(TVarRef entry) { data->runerror = entry->name + u" not declared." + lineError(); }
 

@@ -18,6 +18,8 @@ std::string narrow(TTextView text) {
   return bytes;
 }
 
+TText decimal(int64_t value) { return widen(std::to_string(value)); }
+
 TText trimSpaces(TTextView text) {
   const size_t first = text.find_first_not_of(u' ');
   if (first == TTextView::npos) return TText();

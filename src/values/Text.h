@@ -2,6 +2,7 @@
 // Texts of the language are sequences of 16-bit code units. These helpers
 // move between them and the byte strings of the host (one byte per unit).
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,12 @@ TText widen(std::string_view bytes);
 
 // Each code unit up to 255 becomes that byte; a larger unit becomes '?'.
 std::string narrow(TTextView text);
+
+// The decimal digits of a number, with a leading '-' when negative.
+TText decimal(int64_t value);
+
+// Whether `text` begins with `prefix`.
+inline bool beginsWith(TTextView text, TTextView prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 // Without its leading and trailing spaces (code 32 only).
 TText trimSpaces(TTextView text);

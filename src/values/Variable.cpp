@@ -15,15 +15,6 @@ constexpr int decimalsShown = 5;
 // Reals are shown with 15 significant digits at the most.
 constexpr int significantDigits = 15;
 
-// Code units of a number form are ASCII (getType has checked them).
-std::string asciiOf(TTextView s) {
-  std::string out(s.size(), '\0');
-  for (size_t i = 0; i < s.size(); ++i) out[i] = static_cast<char>(s[i]);
-  return out;
-}
-
-TText fromAscii(std::string_view s) { return widen(s); }
-
 void stripTrailingZeros(std::string& fixed) {
   while (!fixed.empty() && fixed.back() == '0') fixed.pop_back();
   if (!fixed.empty() && fixed.back() == '.') fixed.push_back('0');
@@ -126,9 +117,9 @@ TText TValue::toStr() const {
     case groupInteger: {
       char buffer[24];
       const auto written = std::to_chars(buffer, buffer + sizeof buffer, d1);
-      return fromAscii(std::string_view(buffer, static_cast<size_t>(written.ptr - buffer)));
+      return widen(std::string_view(buffer, static_cast<size_t>(written.ptr - buffer)));
     }
-    case groupReal: return fromAscii(realText(d2));
+    case groupReal: return widen(realText(d2));
     default: return d3;
   }
 }
@@ -193,7 +184,7 @@ int32_t TVariable::getType(TTextView s) {
 
 int64_t TVariable::unStringInt(TTextView s) {
   if (getType(s) != 1) return -1;
-  const std::string ascii = asciiOf(s);
+  const std::string ascii = narrow(s);
   int32_t value = 0;
   const auto [end, error] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
   if (error != std::errc() || end != ascii.data() + ascii.size()) return -1;
@@ -202,7 +193,7 @@ int64_t TVariable::unStringInt(TTextView s) {
 
 double TVariable::unStringFloat(TTextView s) {
   if (getType(s) == -1) return -1.0;
-  const std::string ascii = asciiOf(s);
+  const std::string ascii = narrow(s);
   double value = 0.0;
   const auto [end, error] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
   if (error != std::errc() || end != ascii.data() + ascii.size()) return -1.0;
