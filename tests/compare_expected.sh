@@ -1,6 +1,7 @@
 # shellcheck shell=sh
 # Sourced by the test runners that compare what tundrix printed with a file of
-# what it must print (tests/e2e/run_case.sh, tests/listing/run_listing.sh).
+# what it must print (tests/e2e/run_case.sh, tests/examples/run_example.sh,
+# tests/listing/run_listing.sh).
 # A runner calls begin_case, runs tundrix in $work and ends with
 # compare_expected.
 
@@ -31,6 +32,21 @@ begin_case() {
   expected="${case_file%"$suffix"}.expected"
   work=$(mktemp -d "${TMPDIR:-/tmp}/tundrix-$kind.XXXXXX") || exit 1
   trap 'rm -rf "$work"' EXIT
+}
+
+# run_headless SCRIPT
+# Runs SCRIPT headless in $work with $work/documents as the documents folder
+# and the random generator seeded with 1; what it prints goes to
+# $work/actual. Ends the runner when tundrix fails.
+run_headless() {
+  (cd "$work" && "$tundrix" --headless "$1" --documents "$work/documents" --seed 1) \
+    >"$work/actual" 2>"$work/errors"
+  status=$?
+  if [ "$status" -ne 0 ]; then
+    echo "FAIL: tundrix ended with status $status"
+    cat "$work/errors"
+    exit 1
+  fi
 }
 
 # compare_expected EXPECTED ACTUAL WHAT [SHOW]

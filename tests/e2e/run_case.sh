@@ -13,13 +13,6 @@ begin_case e2e .script "$@"
 script=$case_file
 mkdir "$work/documents"
 
-(cd "$work" && "$tundrix" --headless "$script" --documents "$work/documents" --seed 1) \
-  >"$work/actual" 2>"$work/errors"
-status=$?
-if [ "$status" -ne 0 ]; then
-  echo "FAIL: tundrix ended with status $status"
-  cat "$work/errors"
-  exit 1
-fi
+run_headless "$script"
 
 compare_expected "$expected" "$work/actual" "the output"

@@ -35,7 +35,15 @@ namespace {
 
 constexpr uint64_t defaultTicks = 100000;
 constexpr uint64_t ticksBetweenKeys = 400;
-constexpr int64_t allowedGrowthKb = 2048;
+// Measured: the plain build stays within a page or two over a million ticks.
+// Under the address sanitizer its own bookkeeping (stack traces of new
+// allocation sites, size-class regions) grows by a megabyte or two and levels
+// off; its leak check finds what is lost, this check what is kept.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int64_t allowedGrowthKb = 4096;
+#else
+constexpr int64_t allowedGrowthKb = 1024;
+#endif
 // Keys that move the example programs on: answers, directions, Enter, space.
 const char* const keyRotation[] = {"SPACE", "1", "ENTER", "N", "2", "ENTER", "S", "E",
                                    "W",     "L", "ENTER", "Y", "7", "ENTER", "A", "SPACE"};

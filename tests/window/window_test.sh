@@ -7,78 +7,10 @@
 # Exits 77 (skipped) when the X tools are missing.
 set -u
 
-tundrix="$1"
-case "$tundrix" in /*) ;; *) tundrix="$(pwd)/$tundrix" ;; esac
-
-for tool in xvfb-run xdotool xclip xwd convert compare identify; do
-  command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is missing"; exit 77; }
-done
-
-if [ "${TUNDRIX_WINDOW_TEST_INNER:-}" != 1 ]; then
-  TUNDRIX_WINDOW_TEST_INNER=1 exec xvfb-run -a -s "-screen 0 1280x720x24" sh "$0" "$tundrix"
-fi
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/tundrix-window.XXXXXX") || exit 1
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=window_common.sh
+. "$(dirname "$0")/window_common.sh"
 mkdir "$work/documents"
-# The cursor cell (8 x 8 pixels, scaled by 4) may blink differently in the
-# window and in the reference; nothing else may differ.
-cursor_pixels=1024
-
-fail() {
-  echo "FAIL: $*"
-  [ -n "${pid:-}" ] && kill -KILL "$pid" 2>/dev/null
-  exit 1
-}
-
-# Holds each key across several 15 ms ticks, as a person does (long enough
-# for a slow, sanitized build on a busy machine, short of the auto-repeat).
-press() {
-  xdotool keydown "$1"
-  sleep 0.15
-  xdotool keyup "$1"
-  sleep 0.1
-}
-
-type_line() {
-  for key in $(printf '%s' "$1" | sed 's/./& /g'); do press "$key"; done
-  press Return
-}
-
-wait_for_window() {
-  tries=0
-  until xdotool search --name "Tundrix Basic" >/dev/null 2>&1; do
-    tries=$((tries + 1))
-    [ $tries -gt 100 ] && fail "no window appeared"
-    sleep 0.1
-  done
-  sleep 0.5
-}
-
-differing_pixels() {
-  compare -metric AE "$1" "$2" null: 2>&1 | sed 's/[^0-9].*//'
-}
-
-wait_for_exit() {
-  tries=0
-  while kill -0 "$pid" 2>/dev/null; do
-    tries=$((tries + 1))
-    [ $tries -gt 100 ] && fail "$1 did not end the program"
-    sleep 0.1
-  done
-  wait "$pid"
-  status=$?
-  [ "$status" -eq 0 ] || fail "$1 ended the program with status $status"
-  pid=
-}
-
-# The server may take a moment to accept clients.
-tries=0
-until xdotool getdisplaygeometry >/dev/null 2>&1; do
-  tries=$((tries + 1))
-  [ $tries -gt 100 ] && fail "the X server does not answer"
-  sleep 0.1
-done
+wait_for_server
 
 # --- full screen
 "$tundrix" --documents "$work/documents" --seed 1 &
@@ -89,16 +21,7 @@ type_line play
 printf 'line play\ntick 3\nscreenshot %s\n' "$work/reference.png" >"$work/reference.script"
 "$tundrix" --headless "$work/reference.script" --documents "$work/documents" --seed 1 ||
   fail "the headless reference did not run"
-# A slow build may take a moment to show the answer.
-tries=0
-while :; do
-  xwd -root -silent | convert xwd:- "png:$work/window.png" || fail "no screenshot of the display"
-  difference=$(differing_pixels "$work/window.png" "$work/reference.png")
-  [ "${difference:-999999}" -le $cursor_pixels ] && break
-  tries=$((tries + 1))
-  [ $tries -gt 20 ] && fail "the display differs from the headless picture in $difference pixels"
-  sleep 0.25
-done
+display_shows "$work/reference.png" 20
 
 xdotool keydown Print
 sleep 0.1
