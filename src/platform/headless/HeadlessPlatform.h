@@ -99,7 +99,6 @@ class TScriptRunner {
   std::ostream& out_;
   size_t next_ = 0;
   uint64_t ticksIntoStep_ = 0;
-  bool closed_ = false;
   std::optional<TScriptError> error_;
 };
 

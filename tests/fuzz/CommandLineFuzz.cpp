@@ -1,0 +1,44 @@
+// Types arbitrary keys into the editor: every byte of the input is a key or
+// a few ticks, as FuzzMachine.h spells them, so that a seed reads like what
+// a person types ("10 PRINT 1\nRUN\n"). The editor's commands, program
+// lines, listings with their pauses, runs, LOAD and SAVE all happen in the
+// fuzz documents folder, which also holds a program of the longest length
+// that LOAD reads. At most 600 ticks an input; EXIT or a close of the window
+// ends it. After the keys, ticks go on until nothing works any more.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "FuzzMachine.h"
+
+namespace tundrix::fuzz {
+namespace {
+
+constexpr int maxTicks = 600;
+
+// LONG.TundrixBasic.txt: a program of 9999 lines, the most that LOAD reads,
+// so that the limits of the line store are one LOAD away.
+void writeLongProgram() {
+  static const std::string program = [] {
+    std::string text;
+    for (int line = 0; line < TEditorSystem::longestLoad; ++line) text += "X = " + std::to_string(line) + "\r\n";
+    return text;
+  }();
+  writeFile(workFolder() / "LONG.TundrixBasic.txt", program);
+}
+
+}  // namespace
+}  // namespace tundrix::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+  using namespace tundrix::fuzz;
+  freshDocuments();
+  writeLongProgram();
+  TMachine machine(maxTicks);
+  machine.play(std::string_view(reinterpret_cast<const char*>(bytes), size));
+  machine.idle();
+  if (!machine.platform().closeRequested() && !machine.form().working()) requireRunEnded(machine.editor());
+  return 0;
+}
