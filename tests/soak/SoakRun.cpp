@@ -88,11 +88,12 @@ class TSoakMachine {
   }
 
  private:
+  // The scripts have no `idle`: every tick is a tick step (`key`, `type` and
+  // `line` become press, tick, release, tick).
   static uint64_t tickCount(const std::vector<TStep>& steps) {
     uint64_t count = 0;
     for (const TStep& step : steps) {
       if (step.kind == TStepKind::tick) count += step.count;
-      if (step.kind == TStepKind::release) ++count;  // `key` and `type` tick after letting go
     }
     return count;
   }
