@@ -1,15 +1,19 @@
 #include "editor/Editor.h"
 
 #include <chrono>
-#include <system_error>
+#include <utility>
 
+#include "platform/Documents.h"
+#include "platform/TextFiles.h"
 #include "screen/Font8x8.h"
 
 namespace tundrix {
 
 namespace {
 
-constexpr const char16_t* workFolderName = u"Tundrix Basic";
+// A save takes well under a second; a temporary file this old was left by
+// one that was cut short.
+constexpr std::chrono::seconds stalePartFileAge = std::chrono::minutes(10);
 
 uint32_t clockSeed() {
   const auto now = std::chrono::system_clock::now().time_since_epoch();
@@ -38,18 +42,11 @@ void TEditorSystem::formPainter() {
   const uint32_t seed = options_.seed.value_or(clockSeed());
   s.clear();
 
-  // Every file of the system lives in the work folder; if it cannot be made,
-  // the documents folder itself (or the current folder) serves.
-  const std::filesystem::path documents(GetSpecialFolderPath());
-  std::error_code error;
-  std::filesystem::create_directory(documents / narrow(workFolderName), error);
-  if (std::filesystem::is_directory(documents / narrow(workFolderName), error)) {
-    workFolder = documents / narrow(workFolderName);
-  } else if (std::filesystem::is_directory(documents, error)) {
-    workFolder = documents;
-  } else {
-    workFolder = ".";
-  }
+  // Every file of the system lives in the work folder.
+  const TProgramFolder folder = programFolder(GetSpecialFolderPath());
+  if (!folder.warning.empty()) platform_.warn(folder.warning);
+  workFolder = folder.path;
+  removeStalePartFiles(workFolder, stalePartFileAge);
 
   listPause = false;
   hack = std::make_unique<TVariable>(int64_t{0});
@@ -171,8 +168,10 @@ void TEditorSystem::executeLine(TText line) {
   fs->cursorHide();
   line = upperCase(trimSpaces(line));
   if (line.empty()) return;
+  const bool leaveUnsaved = std::exchange(leaveUnsaved_, false);
 
   if (line == u"EXIT") {
+    leaveUnsaved_ = leaveUnsaved;
     goodExit();
   } else if (line == u"CLS") {
     fs->cursorX = 0;
@@ -217,10 +216,40 @@ void TEditorSystem::executeLine(TText line) {
 void TEditorSystem::goodExit() {
   busy = true;
   blankRow();
-  printAutosave();
+  const bool saved = printAutosave();
   blankRow();
+  if (!saved && !std::exchange(leaveUnsaved_, true)) {
+    printLeaveUnsavedHint();
+    return;
+  }
   exited_ = true;
   platform_.requestClose();
+}
+
+void TEditorSystem::printLeaveUnsavedHint() {
+  print(u"Type EXIT again to leave without saving.");
+  blankRow();
+}
+
+bool TEditorSystem::closeQuery() {
+  if (exited_ || data == nullptr) return true;
+  const TText message = saveProgram(autosaveName);
+  if (saveFailure_.empty() || leaveUnsaved_) {
+    exited_ = true;
+    return true;
+  }
+  // The message has to be seen: the program or the listing stops for it.
+  if (prgRunning) prgExit();
+  prgListing = false;
+  fs->cursorHide();
+  blankRow();
+  print(message);
+  print(saveFailure_);
+  blankRow();
+  printLeaveUnsavedHint();
+  leaveUnsaved_ = true;
+  presentText();
+  return false;
 }
 
 void TEditorSystem::closing() {
@@ -235,11 +264,17 @@ void TEditorSystem::commandMemory() {
   blankRow();
 }
 
+// A failed autosave keeps the program (and its name): emptying it would lose it.
 void TEditorSystem::commandNew() {
+  blankRow();
+  const bool saved = printAutosave();
+  blankRow();
+  if (!saved) {
+    print(u"Program kept.");
+    blankRow();
+    return;
+  }
   lastSave.clear();
-  blankRow();
-  printAutosave();
-  blankRow();
   data->lines = 0;
   print(u"New program ready.");
   blankRow();

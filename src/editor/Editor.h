@@ -62,8 +62,10 @@ class TEditorSystem {
   static bool validFilename(TTextView fn);
   TText loadProgram(const TText& name);
   // Reads a program file as LOAD does: at most 9999 lines, each trimmed of
-  // spaces and upper-cased. False when the file cannot be read.
-  static bool readProgramFile(const std::filesystem::path& path, std::vector<TText>& lines);
+  // spaces and upper-cased. False when the file cannot be read. `cutShort`,
+  // when given, tells whether the file holds more lines than that.
+  static bool readProgramFile(const std::filesystem::path& path, std::vector<TText>& lines,
+                              bool* cutShort = nullptr);
   TText saveProgram(const TText& name);
   static TText skip(size_t b, TTextView s);
   void goodExit();
@@ -73,6 +75,12 @@ class TEditorSystem {
   void loadVars();
   void prgExit();
   void editorTimer();
+
+  // The desktop asks the window to close (its close button): true when it
+  // may close. The program is saved first, as EXIT saves it; when that
+  // fails, the window stays open once and says so, and a second close (or
+  // EXIT) in a row leaves without saving.
+  bool closeQuery();
 
   // The window closes by any other way than EXIT: the program is saved as
   // EXIT would save it, so that nothing typed is lost.
@@ -102,13 +110,30 @@ class TEditorSystem {
   void commandLoad(const TText& line);
   void commandSave(const TText& line);
   void commandProgramLine(const TText& line);
-  void printAutosave();
+  // The program as a file holds it, before it replaces the one in memory.
+  struct TProgramRead {
+    bool readable = false;
+    bool cutShort = false;  // the file has more lines than a program can
+    std::vector<TText> lines;
+  };
+  TProgramRead readNamedProgram(const TText& name) const;
+  TText installProgram(const TText& name, TProgramRead read);
+  void loadNamed(const TText& name, const TText& remembered);
+  // Prints the message of saving under `name`, and the reason on a row of
+  // its own when the file could not be written. False after a failure.
+  bool printSave(const TText& name);
+  bool printAutosave();
+  void printLeaveUnsavedHint();
   void printInvalidFilename();
   void printListedLine();
   void waitForSpaceRelease();
   std::filesystem::path programPath(const TText& name) const;
 
   bool exited_ = false;  // EXIT has saved the program already
+  // The last autosave before leaving failed; the next EXIT or close, if it
+  // comes right after, leaves anyway.
+  bool leaveUnsaved_ = false;
+  TText saveFailure_;  // why the last save failed, or empty
 
   // The program as the slice reads it: each instruction beside its fast flag.
   struct TCode {

@@ -1,6 +1,7 @@
 // Program files: LOAD, SAVE and the autosave.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/Editor.h"
@@ -37,45 +38,63 @@ std::filesystem::path TEditorSystem::programPath(const TText& name) const {
   return workFolder / (narrow(name) + programSuffix);
 }
 
-bool TEditorSystem::readProgramFile(const std::filesystem::path& path, std::vector<TText>& lines) {
-  if (!readTextLines(path, static_cast<size_t>(longestLoad), lines)) return false;
+bool TEditorSystem::readProgramFile(const std::filesystem::path& path, std::vector<TText>& lines, bool* cutShort) {
+  if (!readTextLines(path, static_cast<size_t>(longestLoad), lines, cutShort)) return false;
   for (TText& line : lines) line = upperCase(trimSpaces(line));
   return true;
 }
 
-TText TEditorSystem::loadProgram(const TText& name) {
-  std::vector<TText> lines;
-  const bool read = readProgramFile(programPath(name), lines);
+TEditorSystem::TProgramRead TEditorSystem::readNamedProgram(const TText& name) const {
+  TProgramRead read;
+  read.readable = readProgramFile(programPath(name), read.lines, &read.cutShort);
+  return read;
+}
+
+// A program that cannot be read leaves the editor with no lines, as a
+// failed LOAD always has.
+TText TEditorSystem::installProgram(const TText& name, TProgramRead read) {
   data->lines = 0;
-  if (!read) return name + u" Loading Error.";
-  for (TText& line : lines) data->source[static_cast<size_t>(data->lines++)] = std::move(line);
+  if (!read.readable) return name + u" Loading Error.";
+  for (TText& line : read.lines) data->source[static_cast<size_t>(data->lines++)] = std::move(line);
   return name + u" Loaded." + lineCount(data->lines);
 }
 
+TText TEditorSystem::loadProgram(const TText& name) { return installProgram(name, readNamedProgram(name)); }
+
 TText TEditorSystem::saveProgram(const TText& name) {
+  saveFailure_.clear();
   if (data->lines == 0) return u"No program to save.";
   const std::vector<TText> lines(data->source.begin(), data->source.begin() + data->lines);
-  if (!writeTextLines(programPath(name), lines)) return name + u" Saving Error.";
+  if (const TFileWrite written = writeTextLines(programPath(name), lines); !written) {
+    saveFailure_ = writeFailureReason(written.error);
+    return name + u" Saving Error.";
+  }
   if (name != autosaveName) lastSave = name;
   return name + u" Saved." + lineCount(data->lines);
 }
 
-void TEditorSystem::printAutosave() { print(saveProgram(autosaveName)); }
+bool TEditorSystem::printSave(const TText& name) {
+  print(saveProgram(name));
+  if (saveFailure_.empty()) return true;
+  print(saveFailure_);
+  return false;
+}
+
+bool TEditorSystem::printAutosave() { return printSave(autosaveName); }
 
 void TEditorSystem::printInvalidFilename() {
   fs->txprintlnwrap(u"Invalid filename. (Only letters and numbers allowed.)");
 }
 
 void TEditorSystem::commandLoad(const TText& line) {
-  lastSave.clear();
+  const TText remembered = std::exchange(lastSave, TText());
   blankRow();
   if (line.size() < 6) {
     print(u"Filename needed.");
   } else {
     const TText name = trimSpaces(withoutQuotes(skip(5, line)));
     if (validFilename(name)) {
-      lastSave = name;
-      print(loadProgram(name));
+      loadNamed(name, remembered);
     } else {
       printInvalidFilename();
     }
@@ -83,12 +102,36 @@ void TEditorSystem::commandLoad(const TText& line) {
   blankRow();
 }
 
+// The file is read before the program in memory is autosaved, so that
+// LOAD AUTOSAVE brings back the program saved before, not this one.
+// A failed autosave keeps the program and its name: loading over it would
+// lose it.
+void TEditorSystem::loadNamed(const TText& name, const TText& remembered) {
+  TProgramRead read = readNamedProgram(name);
+  if (data->lines > 0) {
+    const bool saved = printAutosave();
+    blankRow();
+    if (!saved) {
+      lastSave = remembered;
+      print(u"Program kept.");
+      return;
+    }
+  }
+  const bool cutShort = read.cutShort;
+  lastSave = name;
+  print(installProgram(name, std::move(read)));
+  if (cutShort) {
+    print(u"Only the first 9999 lines were loaded.");
+    lastSave.clear();
+  }
+}
+
 void TEditorSystem::commandSave(const TText& line) {
   blankRow();
   if (line.size() >= 6 || !lastSave.empty()) {
     const TText name = line.size() < 6 ? lastSave : trimSpaces(withoutQuotes(skip(5, line)));
     if (validFilename(name)) {
-      print(saveProgram(name));
+      printSave(name);
     } else {
       printInvalidFilename();
     }

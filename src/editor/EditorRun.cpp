@@ -1,6 +1,7 @@
 // Running a program: RUN, the slice of each tick, the end of a run, and the
 // predefined colour variables.
 
+#include <chrono>
 #include <new>
 
 #include "editor/Editor.h"
@@ -24,6 +25,14 @@ constexpr TPredefined colourConstants[] = {
     {u"COLORDARKGREY", 0x404040},     {u"COLORPASTELBLUE", 0xD0D1F0},   {u"COLORPASTELGREEN", 0xD1F0D0},
     {u"COLORPASTELYELLOW", 0xEFEFCF}, {u"COLORPASTELRED", 0xF0D0D1},
 };
+
+using TSliceClock = std::chrono::steady_clock;
+
+// A fast instruction takes a few nanoseconds; reading the clock after every
+// thousand of them costs nothing measurable.
+constexpr int32_t instructionsBetweenClockReads = 1024;
+constexpr auto slowChunk = std::chrono::milliseconds(10);
+constexpr auto keepAliveEvery = std::chrono::milliseconds(100);
 
 }  // namespace
 
@@ -90,7 +99,9 @@ void TEditorSystem::loadVars() {
 }
 
 // The first instruction runs whatever it is; the ones after it only while
-// they are fast (or the screen is hidden), at most `timing` of them.
+// they are fast (or the screen is hidden), at most `timing` of them. Every
+// chunk of instructions the clock is read: a slice that runs long lets the
+// window's events through now and then, and Escape ends the run there.
 void TEditorSystem::runSlice() {
   TProgramData& d = *data;
   const TCode* code = code_.data();
@@ -104,16 +115,38 @@ void TEditorSystem::runSlice() {
     }
     ++now;
     const int32_t codes = d.codes;
-    for (int32_t counter = 0; now < codes && counter < d.timing; ++counter) {
-      const TCode& next = code[now];
-      if (!next.fast && !fs->offscreen) break;
-      now = next.step(*next.instruction, now);
-      if (!d.runerror.empty()) [[unlikely]] {
-        d.now = now;
-        prgExit();
-        return;
+    int32_t counter = 0;
+    int32_t chunk = instructionsBetweenClockReads;
+    TSliceClock::time_point chunkStart = TSliceClock::now();
+    TSliceClock::time_point nextKeepAlive = chunkStart + keepAliveEvery;
+    for (;;) {
+      const int32_t chunkEnd = counter + chunk;
+      for (; now < codes && counter < d.timing && counter < chunkEnd; ++counter) {
+        const TCode& next = code[now];
+        if (!next.fast && !fs->offscreen) break;
+        now = next.step(*next.instruction, now);
+        if (!d.runerror.empty()) [[unlikely]] {
+          d.now = now;
+          prgExit();
+          return;
+        }
+        ++now;
       }
-      ++now;
+      if (counter < chunkEnd) break;
+      const TSliceClock::time_point clock = TSliceClock::now();
+      // Slow instructions: the clock costs nothing beside them.
+      if (clock - chunkStart > slowChunk) chunk = 1;
+      chunkStart = clock;
+      if (clock >= nextKeepAlive) {
+        platform_.keepAlive();
+        if (platform_.keyHeld(vk::escape)) {
+          d.now = now;
+          prgExit();
+          return;
+        }
+        if (platform_.closeRequested()) break;
+        nextKeepAlive = clock + keepAliveEvery;
+      }
     }
     d.now = now;
   } catch (const std::bad_alloc&) {

@@ -14,6 +14,8 @@ void TForm1::FormPaint() {
   timerEnabled_ = true;
 }
 
+bool TForm1::FormCloseQuery() { return editor_ == nullptr || editor_->closeQuery(); }
+
 void TForm1::FormClose() {
   resizeAllowed_ = false;
   timerEnabled_ = false;

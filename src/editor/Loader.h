@@ -20,6 +20,9 @@ class TForm1 {
 
   // Every paint; the first one creates and starts the editor system.
   void FormPaint();
+  // The desktop asks the window to close: true when it may (see
+  // TEditorSystem::closeQuery); otherwise it stays open.
+  bool FormCloseQuery();
   // The window closes: the timer stops and the editor system is freed.
   void FormClose();
   // The window's state changed.

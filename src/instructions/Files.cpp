@@ -79,7 +79,7 @@ int32_t TInstructionTEXTFILESAVE::step(int32_t now) {
     return now;
   }
   const std::vector<TText> lines = linesOf(*textfile);
-  const bool written = writeTextLines(textFilePath(*data, name), lines);
+  const bool written = static_cast<bool>(writeTextLines(textFilePath(*data, name), lines));
   vars().putInteger(data->fixed.RESULT, written ? static_cast<int64_t>(lines.size()) : 0);
   return now;
 }

@@ -1,9 +1,13 @@
 #include "platform/Documents.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 namespace tundrix {
 
@@ -24,6 +28,36 @@ std::string trimmed(const std::string& text) {
 bool isFolder(const std::string& path) {
   std::error_code error;
   return !path.empty() && std::filesystem::is_directory(path, error);
+}
+
+constexpr const char* programFolderName = "Tundrix Basic";
+
+// $HOME, or the home folder the password database gives.
+std::string homeFolder() {
+  std::string home = environment("HOME");
+  if (home.empty()) {
+    if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr) {
+      home = entry->pw_dir;
+    }
+  }
+  return home;
+}
+
+std::filesystem::path dataHome() {
+  const std::string xdg = environment("XDG_DATA_HOME");
+  if (!xdg.empty() && xdg.front() == '/') return xdg;
+  return std::filesystem::path(homeFolder()) / ".local" / "share";
+}
+
+// Makes `folder` with its parents. An empty text, or why it cannot be had.
+std::string makeFolder(const std::filesystem::path& folder) {
+  std::error_code error;
+  if (std::filesystem::is_directory(folder, error)) return "";
+  if (std::filesystem::exists(folder, error)) return "a file of that name is in the way";
+  std::filesystem::create_directories(folder, error);
+  if (error) return error.message();
+  if (!std::filesystem::is_directory(folder, error)) return "it could not be made";
+  return "";
 }
 
 }  // namespace
@@ -49,7 +83,7 @@ std::string documentsEntry(const std::string& userDirs, const std::string& home)
 }
 
 std::string xdgDocumentsFolder() {
-  const std::string home = environment("HOME");
+  const std::string home = homeFolder();
   std::string config = environment("XDG_CONFIG_HOME");
   if (config.empty() && !home.empty()) config = home + "/.config";
   if (!config.empty()) {
@@ -62,8 +96,20 @@ std::string xdgDocumentsFolder() {
     }
   }
   if (!home.empty() && isFolder(home + "/Documents")) return home + "/Documents";
-  if (!home.empty()) return home;
-  return ".";
+  return home;
+}
+
+TProgramFolder programFolder(const std::filesystem::path& documents) {
+  std::error_code error;
+  const std::filesystem::path wanted = std::filesystem::absolute(documents, error) / programFolderName;
+  const std::string problem = makeFolder(wanted);
+  if (problem.empty()) return TProgramFolder{wanted, ""};
+  const std::filesystem::path fallback = dataHome() / programFolderName;
+  std::string warning = "cannot use the program folder '" + wanted.string() + "' (" + problem +
+                        "); programs are kept in '" + fallback.string() + "'";
+  const std::string fallbackProblem = makeFolder(fallback);
+  if (!fallbackProblem.empty()) warning += ", which cannot be made either (" + fallbackProblem + ")";
+  return TProgramFolder{fallback, warning};
 }
 
 }  // namespace tundrix

@@ -65,6 +65,11 @@ class TPlatform {
   virtual bool closeRequested() const = 0;
   // The folder that stands for the user's documents folder.
   virtual std::string documentsPath() = 0;
+  // A slice of the program has run long: keep the window alive (its events,
+  // the clipboard, the key states) without starting a tick.
+  virtual void keepAlive() {}
+  // One line for the person who started the machine (standard error).
+  virtual void warn(const std::string& line);
 };
 
 }  // namespace tundrix

@@ -4,10 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
+#include <system_error>
 
 namespace tundrix {
 
@@ -18,10 +21,15 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
+constexpr const char* partSuffix = ".part";
+
+// Reads until `maxLines` lines are complete; the character after them, if
+// any, is left unread and tells whether more follow.
 bool readLines(std::FILE* file, size_t maxLines, std::vector<TText>& lines) {
   TText line;
   bool lineOpen = false;
-  for (int c = std::fgetc(file); c != EOF && lines.size() < maxLines; c = std::fgetc(file)) {
+  if (lines.size() >= maxLines) return true;
+  for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
     if (c == '\r' || c == '\n') {
       lines.push_back(std::move(line));
       line.clear();
@@ -30,6 +38,7 @@ bool readLines(std::FILE* file, size_t maxLines, std::vector<TText>& lines) {
         const int next = std::fgetc(file);
         if (next != '\n' && next != EOF) std::ungetc(next, file);
       }
+      if (lines.size() >= maxLines) break;
     } else {
       line.push_back(static_cast<char16_t>(c));
       lineOpen = true;
@@ -48,15 +57,20 @@ std::string encodeLines(const std::vector<TText>& lines) {
   return bytes;
 }
 
-// Writes all of `bytes` to `fd`; false on any error.
-bool writeAll(int fd, const std::string& bytes) {
+// Writes all of `bytes` to `fd`; 0 or the error number.
+int writeAll(int fd, const std::string& bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (written < 0) return false;
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return errno;
     done += static_cast<size_t>(written);
   }
-  return true;
+  return 0;
+}
+
+bool isPartFileName(const std::string& name) {
+  return name.size() > 1 + std::strlen(partSuffix) && name.front() == '.' && name.ends_with(partSuffix);
 }
 
 // New files get the usual permissions, not the private ones of mkstemp.
@@ -68,27 +82,55 @@ void giveUsualPermissions(int fd) {
 
 }  // namespace
 
-bool readTextLines(const std::filesystem::path& path, size_t maxLines, std::vector<TText>& lines) {
+bool readTextLines(const std::filesystem::path& path, size_t maxLines, std::vector<TText>& lines, bool* cutShort) {
   File file(std::fopen(path.c_str(), "rb"));
   if (!file) return false;
   try {
-    return readLines(file.get(), maxLines, lines);
+    if (!readLines(file.get(), maxLines, lines)) return false;
+    if (cutShort != nullptr) *cutShort = std::fgetc(file.get()) != EOF;
+    return true;
   } catch (const std::bad_alloc&) {
     lines.clear();
     return false;
   }
 }
 
-bool writeTextLines(const std::filesystem::path& path, const std::vector<TText>& lines) {
-  std::string temporary = path.string() + ".XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return false;
+TFileWrite writeTextLines(const std::filesystem::path& path, const std::vector<TText>& lines) {
+  std::string temporary = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX" + partSuffix)).string();
+  const int fd = ::mkstemps(temporary.data(), static_cast<int>(std::strlen(partSuffix)));
+  if (fd < 0) return TFileWrite{errno};
   giveUsualPermissions(fd);
-  const bool written = writeAll(fd, encodeLines(lines)) && ::fsync(fd) == 0;
-  const bool closed = ::close(fd) == 0;
-  if (written && closed && ::rename(temporary.c_str(), path.c_str()) == 0) return true;
+  int error = writeAll(fd, encodeLines(lines));
+  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && ::rename(temporary.c_str(), path.c_str()) == 0) return TFileWrite{};
+  if (error == 0) error = errno;
   ::unlink(temporary.c_str());
-  return false;
+  return TFileWrite{error};
+}
+
+TText writeFailureReason(int error) {
+  switch (error) {
+    case ENOSPC:
+    case EDQUOT: return u"DISK FULL.";
+    case EACCES:
+    case EPERM: return u"NO PERMISSION.";
+    case EISDIR: return u"NAME IS A FOLDER.";
+    default: return upperCase(widen(std::strerror(error))) + u".";
+  }
+}
+
+void removeStalePartFiles(const std::filesystem::path& folder, std::chrono::seconds age) {
+  std::error_code error;
+  const auto oldest = std::filesystem::file_time_type::clock::now() - age;
+  for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+       entry.increment(error)) {
+    if (!isPartFileName(entry->path().filename().string())) continue;
+    std::error_code fileError;
+    if (!entry->is_regular_file(fileError)) continue;
+    const auto changed = entry->last_write_time(fileError);
+    if (!fileError && changed < oldest) std::filesystem::remove(entry->path(), fileError);
+  }
 }
 
 }  // namespace tundrix

@@ -2,6 +2,7 @@
 // Text files of one byte per character (ISO-8859-1), so that every byte of a
 // file survives a load and a save.
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <vector>
@@ -12,12 +13,30 @@ namespace tundrix {
 
 // Reads at most `maxLines` lines. A line ends at LF, CR LF or a lone CR; the
 // last line may lack its end. Returns false when the file cannot be opened.
-bool readTextLines(const std::filesystem::path& path, size_t maxLines, std::vector<TText>& lines);
+// `cutShort`, when given, tells whether the file holds more lines than were read.
+bool readTextLines(const std::filesystem::path& path, size_t maxLines, std::vector<TText>& lines,
+                   bool* cutShort = nullptr);
+
+// How a write ended: `error` is 0 or the system's error number.
+struct TFileWrite {
+  int error = 0;
+  explicit operator bool() const { return error == 0; }
+};
 
 // Writes the lines, each followed by CR LF, a character above 255 as '?'.
 // The file is replaced atomically: written to a temporary file in the same
 // folder, flushed to the disk, then renamed over the old one. On failure the
-// old file is left whole and false is returned.
-bool writeTextLines(const std::filesystem::path& path, const std::vector<TText>& lines);
+// old file is left whole.
+TFileWrite writeTextLines(const std::filesystem::path& path, const std::vector<TText>& lines);
+
+// Why a write failed, in plain words for the screen: "DISK FULL.",
+// "NO PERMISSION.", "NAME IS A FOLDER." or the system's message upper-cased.
+TText writeFailureReason(int error);
+
+// The temporary files of a save are named ".NAME.XXXXXX.part" beside NAME.
+// A save cut short (the process killed) leaves one behind; this removes
+// those in `folder` that were last changed more than `age` ago. A younger
+// one may belong to a save that is still going on.
+void removeStalePartFiles(const std::filesystem::path& folder, std::chrono::seconds age);
 
 }  // namespace tundrix

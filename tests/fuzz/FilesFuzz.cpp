@@ -44,11 +44,14 @@ void textFile(std::string_view bytes, size_t limit) {
   const std::filesystem::path file = workFolder() / "READ.txt";
   writeFile(file, bytes);
   std::vector<TText> lines;
-  require(readTextLines(file, limit, lines), "a text file that exists can be read");
-  require(lines == firstLines(splitLines(bytes), limit), "lines end at LF, CR LF or CR, at most the limit");
+  bool cutShort = false;
+  require(readTextLines(file, limit, lines, &cutShort), "a text file that exists can be read");
+  const std::vector<TText> all = splitLines(bytes);
+  require(lines == firstLines(all, limit), "lines end at LF, CR LF or CR, at most the limit");
+  require(cutShort == (all.size() > limit), "a file is cut short exactly when it has more lines than the limit");
 
   const std::filesystem::path copy = workFolder() / "COPY.txt";
-  require(writeTextLines(copy, lines), "the lines can be written");
+  require(static_cast<bool>(writeTextLines(copy, lines)), "the lines can be written");
   require(fileBytes(copy) == encoded(lines), "each line is written with CR LF");
   std::vector<TText> again;
   require(readTextLines(copy, limit, again) && again == lines, "written lines read back the same");

@@ -58,6 +58,11 @@ class ProgramFilesTest : public testing::EditorFixture<> {
                                        editor->data->source.begin() + editor->data->lines);
   }
 
+  // What LOAD prints over a program of `lines` lines: the autosave first.
+  static Rows loadRows(int lines, const std::string& message) {
+    return {"", "", "AUTOSAVE SAVED. " + std::to_string(lines) + " LINES.", "", message, ""};
+  }
+
   fs::path work;
 };
 
@@ -131,9 +136,10 @@ TEST_F(ProgramFilesTest, LoadTakesTheNameInEveryForm) {
     SCOPED_TRACE(narrow(line));
     setProgram({u"OLD 0", u"OLD 1", u"OLD 2", u"OLD 3", u"OLD 4"});
     editor->lastSave.clear();
-    EXPECT_EQ(rowsAfter(line), messageRows("GAME1 LOADED. 3 LINES."));
+    EXPECT_EQ(rowsAfter(line), loadRows(5, "GAME1 LOADED. 3 LINES."));
     EXPECT_EQ(program(), (std::vector<std::u16string>{u"PRINT 1", u"PRINT 2", u"END"}));
     EXPECT_EQ(editor->lastSave, u"GAME1");
+    EXPECT_EQ(fileBytes(programFile("AUTOSAVE")), "OLD 0\r\nOLD 1\r\nOLD 2\r\nOLD 3\r\nOLD 4\r\n");
   }
 }
 
@@ -152,7 +158,8 @@ TEST_F(ProgramFilesTest, LoadWithoutANameForgetsTheRememberedName) {
 
 TEST_F(ProgramFilesTest, AFileThatCannotBeReadLeavesAnEmptyProgramUnderItsName) {
   setProgram({u"A", u"B", u"C"});
-  EXPECT_EQ(rowsAfter(u"LOAD NOSUCHNAME"), messageRows("NOSUCHNAME LOADING ERROR."));
+  EXPECT_EQ(rowsAfter(u"LOAD NOSUCHNAME"), loadRows(3, "NOSUCHNAME LOADING ERROR."));
+  EXPECT_EQ(fileBytes(programFile("AUTOSAVE")), "A\r\nB\r\nC\r\n") << "a mistyped name loses nothing";
   EXPECT_EQ(editor->data->lines, 0);
   EXPECT_EQ(editor->lastSave, u"NOSUCHNAME");
   EXPECT_EQ(rowsAfter(u"SAVE"), messageRows("NO PROGRAM TO SAVE."));
@@ -165,7 +172,7 @@ TEST_F(ProgramFilesTest, AFileThatCannotBeReadLeavesAnEmptyProgramUnderItsName) 
   // A folder under a program's name cannot be read as a file.
   fs::create_directory(programFile("FOLDER"));
   setProgram({u"A"});
-  EXPECT_EQ(rowsAfter(u"LOAD FOLDER"), messageRows("FOLDER LOADING ERROR."));
+  EXPECT_EQ(rowsAfter(u"LOAD FOLDER"), loadRows(1, "FOLDER LOADING ERROR."));
   EXPECT_EQ(editor->data->lines, 0);
   EXPECT_EQ(editor->lastSave, u"FOLDER");
 }
@@ -198,9 +205,10 @@ TEST_F(ProgramFilesTest, NamesWithOtherCharactersThanLettersAndDigitsNeverReachT
 
 TEST_F(ProgramFilesTest, TwoQuotesNameTheFileThatHasOnlyTheEnding) {
   setProgram({u"A"});
-  EXPECT_EQ(rowsAfter(u"LOAD \"\""), messageRows(" LOADING ERROR."));
+  EXPECT_EQ(rowsAfter(u"LOAD \"\""), loadRows(1, " LOADING ERROR."));
   EXPECT_EQ(editor->data->lines, 0);
 
+  // With no lines there is nothing to autosave.
   writeBytes(work / ".TundrixBasic.txt", "hello\r\n");
   EXPECT_EQ(rowsAfter(u"LOAD \"\""), messageRows(" LOADED. 1 LINES."));
   EXPECT_EQ(program(), std::vector<std::u16string>{u"HELLO"});
@@ -240,26 +248,40 @@ TEST_F(ProgramFilesTest, LinesMayEndInLfCrLfOrALoneCr) {
     for (const char ch : c.bytes) shown += ch == '\r' ? "\\r" : ch == '\n' ? "\\n" : std::string(1, ch);
     SCOPED_TRACE(shown);
     writeBytes(programFile("GAME1"), c.bytes);
-    setProgram({u"OLD"});
+    setProgram({});
     EXPECT_EQ(rowsAfter(u"LOAD GAME1"), messageRows("GAME1 LOADED. " + std::to_string(c.lines.size()) + " LINES."));
     EXPECT_EQ(program(), c.lines);
   }
 }
 
+// A longer file loads its first 9999 lines, says so, and forgets its name:
+// a bare SAVE must not cut the file back to what was loaded.
 TEST_F(ProgramFilesTest, AtMostNineThousandNineHundredNinetyNineLinesAreRead) {
+  const Rows cutShort = {"", "", "BIG LOADED. 9999 LINES.", "ONLY THE FIRST 9999 LINES WERE LOADED.", ""};
   const struct {
     int lines;
-    bool lastLineEnded;
-  } cases[] = {{12000, true}, {10000, false}, {9999, true}};
+    const char* ending;  // after the last line
+    bool whole;
+  } cases[] = {
+      {12000, "\r\n", false}, {10000, "", false}, {9999, "\r\n\r\n", false}, {9999, "\r\n", true}, {9999, "", true},
+  };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.lines);
+    SCOPED_TRACE(std::to_string(c.lines) + (c.whole ? " lines, whole" : " lines and more"));
     std::string bytes;
-    for (int i = 0; i < c.lines; ++i) bytes += "l" + std::to_string(i) + (i + 1 < c.lines || c.lastLineEnded ? "\r\n" : "");
+    for (int i = 0; i < c.lines; ++i) bytes += "l" + std::to_string(i) + (i + 1 < c.lines ? "\r\n" : c.ending);
     writeBytes(programFile("BIG"), bytes);
-    EXPECT_EQ(rowsAfter(u"LOAD BIG"), messageRows("BIG LOADED. 9999 LINES."));
+    setProgram({});
+    EXPECT_EQ(rowsAfter(u"LOAD BIG"), c.whole ? messageRows("BIG LOADED. 9999 LINES.") : cutShort);
     ASSERT_EQ(editor->data->lines, 9999);
     EXPECT_EQ(editor->data->source[0], u"L0");
     EXPECT_EQ(editor->data->source[9998], u"L9998");
+    if (c.whole) {
+      EXPECT_EQ(editor->lastSave, u"BIG");
+      continue;
+    }
+    EXPECT_EQ(editor->lastSave, u"");
+    EXPECT_EQ(rowsAfter(u"SAVE"), messageRows("FILENAME NEEDED."));
+    EXPECT_EQ(fileBytes(programFile("BIG")), bytes);
   }
 }
 
@@ -321,12 +343,16 @@ TEST_F(ProgramFilesTest, HugeAndStrangeFilesLoadWithoutACrash) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     writeBytes(programFile("ODD"), c.bytes);
-    EXPECT_EQ(rowsAfter(u"LOAD ODD"), messageRows("ODD LOADED. " + std::to_string(c.lines) + " LINES."));
+    setProgram({});
+    Rows rows = messageRows("ODD LOADED. " + std::to_string(c.lines) + " LINES.");
+    if (c.lines == 9999) rows.insert(rows.end() - 1, "ONLY THE FIRST 9999 LINES WERE LOADED.");
+    EXPECT_EQ(rowsAfter(u"LOAD ODD"), rows);
     EXPECT_EQ(editor->data->lines, c.lines);
   }
   EXPECT_EQ(editor->data->source[0], u"");
   // The two million letters came in whole, capitalised.
   writeBytes(programFile("ODD"), std::string(2000000, 'q'));
+  setProgram({});
   rowsAfter(u"LOAD ODD");
   EXPECT_EQ(editor->data->source[0], TText(2000000, u'Q'));
 }
@@ -367,7 +393,7 @@ TEST_F(ProgramFilesTest, AWriteThatFailsHalfwayLeavesTheOldFileWhole) {
     const TFileSizeLimit limit(4096);
     rows = rowsAfter(u"SAVE GAME1");
   }
-  EXPECT_EQ(rows, messageRows("GAME1 SAVING ERROR."));
+  EXPECT_EQ(rows, (Rows{"", "", "GAME1 SAVING ERROR.", "FILE TOO LARGE.", ""}));
   EXPECT_EQ(fileBytes(programFile("GAME1")), "OLD\r\n");
   EXPECT_EQ(everythingUnder(work), std::set<std::string>{"GAME1.TundrixBasic.txt"}) << "no temporary file is left";
   EXPECT_EQ(editor->lastSave, u"");
@@ -382,7 +408,7 @@ TEST_F(ProgramFilesTest, ASaveOverAFolderFailsAndLeavesIt) {
   fs::create_directory(programFile("GAME2"));
   writeBytes(programFile("GAME2") / "KEEP", "KEEP");
   setProgram({u"PRINT 1"});
-  EXPECT_EQ(rowsAfter(u"SAVE GAME2"), messageRows("GAME2 SAVING ERROR."));
+  EXPECT_EQ(rowsAfter(u"SAVE GAME2"), (Rows{"", "", "GAME2 SAVING ERROR.", "NAME IS A FOLDER.", ""}));
   EXPECT_EQ(fileBytes(programFile("GAME2") / "KEEP"), "KEEP");
   EXPECT_EQ(everythingUnder(work), (std::set<std::string>{"GAME2.TundrixBasic.txt", "GAME2.TundrixBasic.txt/KEEP"}));
   EXPECT_EQ(editor->lastSave, u"");
@@ -399,12 +425,113 @@ TEST_F(ProgramFilesTest, AReadOnlyWorkFolderGivesASavingError) {
   EXPECT_EQ(everythingUnder(work), std::set<std::string>{"GAME1.TundrixBasic.txt"});
 }
 
-TEST_F(ProgramFilesTest, AFailedAutosaveDoesNotStopNew) {
-  fs::create_directory(programFile("AUTOSAVE"));
-  writeBytes(programFile("AUTOSAVE") / "KEEP", "KEEP");
-  setProgram({u"PRINT 1"});
-  EXPECT_EQ(rowsAfter(u"NEW"), (Rows{"", "", "AUTOSAVE SAVING ERROR.", "", "NEW PROGRAM READY.", ""}));
-  EXPECT_EQ(editor->data->lines, 0);
+// The autosave cannot be written (a folder stands under its name): nothing
+// that would throw the program away goes ahead.
+class FailedAutosaveTest : public ProgramFilesTest {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(ProgramFilesTest::SetUp());
+    fs::create_directory(programFile("AUTOSAVE"));
+    setProgram({u"PRINT 1"});
+    editor->lastSave = u"GAME1";
+  }
+
+  void expectProgramKept() {
+    EXPECT_EQ(program(), std::vector<std::u16string>{u"PRINT 1"});
+    EXPECT_EQ(editor->lastSave, u"GAME1");
+  }
+
+  const Rows failure = {"", "", "AUTOSAVE SAVING ERROR.", "NAME IS A FOLDER.", ""};
+  const Rows kept = {"PROGRAM KEPT.", ""};
+  const Rows leaveHint = {"TYPE EXIT AGAIN TO LEAVE WITHOUT SAVING.", ""};
+
+  static Rows joined(Rows first, const Rows& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+  }
+
+  // The rows a line leaves, without clearing the screen first (CLS is a
+  // command of its own: it would come between two EXITs).
+  Rows rowsOf(const std::u16string& line) {
+    const int first = screen().cursorY;
+    enter(line);
+    return rowsFrom(first);
+  }
+
+  // The close button; the rows it leaves from the cursor's row on.
+  bool closeButton(Rows& rows) {
+    const int first = screen().cursorY;
+    const bool closes = form->FormCloseQuery();
+    rows = rowsFrom(first);
+    return closes;
+  }
+
+  // What a refused close shows: the failure and the hint, with no typed row.
+  Rows refusedClose() const { return joined(Rows(failure.begin() + 1, failure.end()), leaveHint); }
+};
+
+TEST_F(FailedAutosaveTest, NewKeepsTheProgram) {
+  EXPECT_EQ(rowsAfter(u"NEW"), joined(failure, kept));
+  expectProgramKept();
+}
+
+TEST_F(FailedAutosaveTest, LoadKeepsTheProgram) {
+  writeBytes(programFile("OTHER"), "OTHER\r\n");
+  EXPECT_EQ(rowsAfter(u"LOAD OTHER"), joined(failure, kept));
+  expectProgramKept();
+}
+
+TEST_F(FailedAutosaveTest, RunGoesOnWithTheReasonShown) {
+  const Rows rows = rowsAfter(u"RUN");
+  ASSERT_GE(rows.size(), 5u);
+  EXPECT_EQ(Rows(rows.begin(), rows.begin() + 5), failure);
+  EXPECT_TRUE(editor->prgRunning);
+}
+
+TEST_F(FailedAutosaveTest, ExitStaysOpenOnceThenLeaves) {
+  EXPECT_EQ(rowsAfter(u"EXIT"), joined(failure, leaveHint));
+  EXPECT_FALSE(platform.closing);
+  EXPECT_EQ(rowsOf(u"EXIT"), failure);
+  EXPECT_TRUE(platform.closing);
+  expectProgramKept();
+}
+
+TEST_F(FailedAutosaveTest, OnlyASecondExitRightAfterTheFirstLeaves) {
+  rowsAfter(u"EXIT");
+  rowsOf(u"LIST 99");
+  EXPECT_EQ(rowsOf(u"EXIT"), joined(failure, leaveHint));
+  EXPECT_FALSE(platform.closing);
+}
+
+TEST_F(FailedAutosaveTest, TheCloseButtonIsRefusedOnceThenLeaves) {
+  enter(u"CLS");
+  Rows rows;
+  EXPECT_FALSE(closeButton(rows));
+  EXPECT_EQ(rows, refusedClose());
+  EXPECT_TRUE(closeButton(rows));
+}
+
+TEST_F(FailedAutosaveTest, ACloseRightAfterARefusedExitLeaves) {
+  rowsAfter(u"EXIT");
+  EXPECT_TRUE(form->FormCloseQuery());
+}
+
+TEST_F(FailedAutosaveTest, TheCloseButtonStopsARunningProgramToShowWhy) {
+  setProgram({u"WHILE TRUE", u"ENDWHILE"});
+  rowsAfter(u"RUN");
+  tick();
+  ASSERT_TRUE(editor->prgRunning);
+  Rows rows;
+  EXPECT_FALSE(closeButton(rows));
+  EXPECT_FALSE(editor->prgRunning);
+  ASSERT_GE(rows.size(), refusedClose().size());
+  EXPECT_EQ(Rows(rows.end() - static_cast<ptrdiff_t>(refusedClose().size()), rows.end()), refusedClose());
+}
+
+TEST_F(ProgramFilesTest, AClosingThatSavesClosesAtOnce) {
+  setProgram({u"A"});
+  EXPECT_TRUE(form->FormCloseQuery());
+  EXPECT_EQ(fileBytes(programFile("AUTOSAVE")), "A\r\n");
 }
 
 // ---------------------------------------------------------------- NEW, EXIT and closing

@@ -9,6 +9,7 @@
 
 #include "editor/Loader.h"
 #include "platform/Documents.h"
+#include "platform/Signals.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/headless/Script.h"
 
@@ -53,6 +54,7 @@ int runHeadless(const THeadlessOptions& options, std::ostream& out, std::ostream
     return scriptFailure;
   }
 
+  watchEndSignals();
   THeadlessPlatform platform(options.documents.value_or(xdgDocumentsFolder()));
   TForm1 form(platform, TStartOptions{.seed = options.seed});
   TScriptRunner runner(form, platform, std::move(script.steps), out);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ostream>
 
+#include "platform/Signals.h"
 #include "platform/png/PngWriter.h"
 
 namespace tundrix {
@@ -59,21 +60,28 @@ bool TScriptRunner::run() {
 
 void TScriptRunner::start() { form_.FormPaint(); }
 
+// A close of the desktop's waits until the tick it came in has returned; the
+// form may refuse it, and then the script goes on.
 void TScriptRunner::runSteps() {
-  while (!ended()) stepOnce();
+  while (!ended()) {
+    stepOnce();
+    if (platform_.takeCloseRequest() && form_.FormCloseQuery()) platform_.requestClose();
+  }
 }
 
 void TScriptRunner::finish() { form_.FormClose(); }
 
 void TScriptRunner::nestedStep() {
-  if (ended()) {
+  if (ended() || platform_.closeAsked()) {
     platform_.releaseAllKeys();
   } else {
     stepOnce();
   }
 }
 
-bool TScriptRunner::ended() const { return error_ || next_ >= steps_.size() || platform_.closeRequested(); }
+bool TScriptRunner::ended() const {
+  return error_ || next_ >= steps_.size() || platform_.closeRequested() || endSignal() != 0;
+}
 
 // The position moves on before a tick runs, so that a message call inside the
 // tick takes the step after it.
@@ -131,8 +139,7 @@ void TScriptRunner::carryOut(const TStep& step) {
       form_.FormResize(TWindowState::minimized);
       break;
     case TStepKind::restore: form_.FormResize(TWindowState::normal); break;
-    // The window closes after the tick that may be running has returned.
-    case TStepKind::close: platform_.requestClose(); break;
+    case TStepKind::close: platform_.askToClose(); break;
     case TStepKind::tick:
     case TStepKind::idle: break;
   }

@@ -8,6 +8,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/Loader.h"
@@ -33,6 +34,11 @@ class THeadlessPlatform : public TPlatform {
   bool closeRequested() const override { return closeRequested_; }
   std::string documentsPath() override { return documents_; }
 
+  // The desktop asks the window to close (the script's `close`).
+  void askToClose() { desktopClose_ = true; }
+  bool closeAsked() const { return desktopClose_; }
+  bool takeCloseRequest() { return std::exchange(desktopClose_, false); }
+
   void setKey(int virtualKey, bool held);
   void releaseAllKeys() { keys_.fill(false); }
   // The window is minimised: the device is lost until full screen comes back.
@@ -51,6 +57,7 @@ class THeadlessPlatform : public TPlatform {
   std::array<bool, 256> keys_{};
   bool deviceLost_ = false;
   bool closeRequested_ = false;
+  bool desktopClose_ = false;
   TPixelMap picture_{};
   int presentCount_ = 0;
   std::optional<TPixelMap> clipboard_;
@@ -77,7 +84,8 @@ class TScriptRunner {
   // The window closes once the current tick has returned.
   void finish();
   // The step taken when the editor lets messages through inside a tick; with
-  // no steps left, every key is let go.
+  // no steps left (or a close waiting for the tick to return), every key is
+  // let go.
   void nestedStep();
 
   const std::optional<TScriptError>& error() const { return error_; }

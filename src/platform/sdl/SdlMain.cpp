@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "editor/Loader.h"
+#include "platform/Signals.h"
 #include "platform/sdl/SdlPlatform.h"
 
 namespace tundrix {
@@ -33,8 +34,8 @@ void tellWindowStates(TSdlPlatform& platform, TForm1& form) {
   for (const TWindowState state : platform.takeStateChanges()) form.FormResize(state);
 }
 
-// Runs ticks until EXIT or the desktop closes the window. A close seen inside
-// a tick waits until the tick has returned.
+// Runs ticks until EXIT, a signal, or a close of the desktop's that the form
+// agrees to. A close seen inside a tick waits until the tick has returned.
 void runTicks(TSdlPlatform& platform, TForm1& form) {
   form.FormPaint();
   TClock::time_point tick = TClock::now() + tickInterval;
@@ -43,6 +44,7 @@ void runTicks(TSdlPlatform& platform, TForm1& form) {
     platform.pumpEvents();
     tellWindowStates(platform, form);
     if (platform.closeRequested()) break;
+    if (platform.takeCloseRequest() && form.FormCloseQuery()) break;
     form.Timer3Timer();
     tellWindowStates(platform, form);
     if (platform.closeRequested()) break;
@@ -64,6 +66,10 @@ bool invisibleWithoutAsking() {
 // An X server that has just started, or is busy accepting other clients, can
 // refuse a connection for a moment; a few tries spread over a second get past it.
 bool startVideo() {
+  // The signals that end the machine are ours (they save the program first),
+  // and the last window's close button asks the form before anything quits.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   constexpr int tries = 5;
   for (int attempt = 1;; ++attempt) {
     if (SDL_Init(SDL_INIT_VIDEO) == 0) {
@@ -99,6 +105,7 @@ int runWindow(const TWindowOptions& options) {
     std::fprintf(stderr, "tundrix: the scale must be from 1 to %d\n", largestScale);
     return 1;
   }
+  watchEndSignals();
   if (!startVideo()) {
     std::fprintf(stderr, "tundrix: cannot open a window: %s\n", SDL_GetError());
     return 1;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/Documents.h"
+#include "platform/Signals.h"
 
 namespace tundrix {
 
@@ -218,12 +219,13 @@ void TSdlPlatform::pumpEvents() {
   }
   checkPendingMinimize();
   clipboard_.serve();
+  if (endSignal() != 0) closeRequested_ = true;
 }
 
 void TSdlPlatform::handle(const SDL_Event& event) {
   switch (event.type) {
-    case SDL_QUIT:  // also SIGINT and SIGTERM
-      closeRequested_ = true;
+    case SDL_QUIT:
+      desktopClose_ = true;
       break;
     case SDL_WINDOWEVENT:
       handleWindowEvent(event.window);
@@ -239,7 +241,7 @@ void TSdlPlatform::handle(const SDL_Event& event) {
 void TSdlPlatform::handleWindowEvent(const SDL_WindowEvent& event) {
   switch (event.event) {
     case SDL_WINDOWEVENT_CLOSE:
-      closeRequested_ = true;
+      desktopClose_ = true;
       break;
     case SDL_WINDOWEVENT_MINIMIZED:
       minimized_ = true;

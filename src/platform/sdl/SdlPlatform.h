@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/Loader.h"
@@ -51,8 +52,13 @@ class TSdlPlatform final : public TPlatform {
   bool closeRequested() const override { return closeRequested_; }
   std::string documentsPath() override;
 
-  // Handles the window events that arrived and serves the clipboard.
+  void keepAlive() override { pumpEvents(); }
+
+  // Handles the window events that arrived and serves the clipboard. A
+  // signal that ends the machine makes the window close.
   void pumpEvents();
+  // Whether the desktop asked the window to close since the last call.
+  bool takeCloseRequest() { return std::exchange(desktopClose_, false); }
   // The window states the form has not been told of yet, oldest first. They
   // wait for the main loop so that the form never hears of them inside a tick.
   std::vector<TWindowState> takeStateChanges();
@@ -85,6 +91,7 @@ class TSdlPlatform final : public TPlatform {
   const Uint8* keyboard_;
   std::array<TKeyBinding, 256> keys_{};
   bool closeRequested_ = false;
+  bool desktopClose_ = false;
   bool minimized_ = false;
   bool hidden_ = false;
   // After leaveFullscreen, until the desktop reports the window minimised.
