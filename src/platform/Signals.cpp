@@ -28,10 +28,19 @@ void handle(int number, void (*handler)(int)) {
   sigaction(number, &action, nullptr);
 }
 
+bool ignored(int number) {
+  struct sigaction current {};
+  return sigaction(number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
 }  // namespace
 
+// A signal that the starter chose to ignore (nohup, a background job) stays
+// ignored.
 void watchEndSignals() {
-  for (const int number : {SIGTERM, SIGINT, SIGHUP}) handle(number, onEndSignal);
+  for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
+    if (!ignored(number)) handle(number, onEndSignal);
+  }
   handle(SIGXFSZ, SIG_IGN);
 }
 

@@ -5,8 +5,10 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "EditorFixture.h"
+#include "platform/TextFiles.h"
 #include "platform/headless/HeadlessMain.h"
 
 namespace tundrix {
@@ -141,6 +144,16 @@ TEST_F(ProgramFilesTest, LoadTakesTheNameInEveryForm) {
     EXPECT_EQ(editor->lastSave, u"GAME1");
     EXPECT_EQ(fileBytes(programFile("AUTOSAVE")), "OLD 0\r\nOLD 1\r\nOLD 2\r\nOLD 3\r\nOLD 4\r\n");
   }
+}
+
+// The file is read before the program is autosaved over it: the program
+// saved before comes back, and the one on the screen is not lost either.
+TEST_F(ProgramFilesTest, LoadAutosaveSwapsTheProgramWithTheAutosave) {
+  writeBytes(programFile("AUTOSAVE"), "EARLIER\r\n");
+  setProgram({u"NOW 1", u"NOW 2"});
+  EXPECT_EQ(rowsAfter(u"LOAD AUTOSAVE"), loadRows(2, "AUTOSAVE LOADED. 1 LINES."));
+  EXPECT_EQ(program(), std::vector<std::u16string>{u"EARLIER"});
+  EXPECT_EQ(fileBytes(programFile("AUTOSAVE")), "NOW 1\r\nNOW 2\r\n");
 }
 
 TEST_F(ProgramFilesTest, LoadWithoutANameForgetsTheRememberedName) {
@@ -404,6 +417,35 @@ TEST_F(ProgramFilesTest, AWriteThatFailsHalfwayLeavesTheOldFileWhole) {
   EXPECT_EQ(editor->lastSave, u"GAME1");
 }
 
+// A save killed halfway (here by the file-size limit's signal) leaves its
+// temporary file; the name marks it as one, and it goes once it is stale.
+TEST_F(ProgramFilesTest, ASaveCutShortLeavesAFileThatIsKnownAndRemovedOnceStale) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    ::signal(SIGXFSZ, SIG_DFL);
+    const rlimit small{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    writeTextLines(programFile("GAME1"), longProgram());
+    std::_Exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the save was not cut short";
+  const std::set<std::string> left = everythingUnder(work);
+  ASSERT_EQ(left.size(), 1u);
+  const std::string name = *left.begin();
+  EXPECT_TRUE(name.starts_with(".GAME1.TundrixBasic.txt.") && name.ends_with(".part")) << name;
+
+  removeStalePartFiles(work, std::chrono::minutes(10));
+  EXPECT_EQ(everythingUnder(work), left) << "a young one may belong to a save going on";
+  fs::last_write_time(work / name, fs::file_time_type::clock::now() - std::chrono::minutes(11));
+  removeStalePartFiles(work, std::chrono::minutes(10));
+  EXPECT_EQ(everythingUnder(work), std::set<std::string>{});
+}
+
 TEST_F(ProgramFilesTest, ASaveOverAFolderFailsAndLeavesIt) {
   fs::create_directory(programFile("GAME2"));
   writeBytes(programFile("GAME2") / "KEEP", "KEEP");
@@ -420,7 +462,7 @@ TEST_F(ProgramFilesTest, AReadOnlyWorkFolderGivesASavingError) {
   fs::permissions(work, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                             fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
   setProgram({u"PRINT 1"});
-  EXPECT_EQ(rowsAfter(u"SAVE GAME1"), messageRows("GAME1 SAVING ERROR."));
+  EXPECT_EQ(rowsAfter(u"SAVE GAME1"), (Rows{"", "", "GAME1 SAVING ERROR.", "NO PERMISSION.", ""}));
   EXPECT_EQ(fileBytes(programFile("GAME1")), "OLD\r\n");
   EXPECT_EQ(everythingUnder(work), std::set<std::string>{"GAME1.TundrixBasic.txt"});
 }
