@@ -365,5 +365,46 @@ TEST_F(RunTest, ClosingTheWindowDuringARunSavesTheProgram) {
   EXPECT_EQ(fileBytes(file), "WHILE TRUE\r\nENDWHILE\r\n");
 }
 
+// ---------------------------------------------------------------- a slice that runs long
+
+// A platform on which Escape goes down at the n-th time a slice lets the
+// window's events through.
+class EscapeWhileBusy : public testing::FakePlatform {
+ public:
+  int keptAlive = 0;
+  int escapeAt = 1;
+  void keepAlive() override {
+    if (++keptAlive == escapeAt) held.insert(vk::escape);
+  }
+};
+
+// Every slice copies a 200,000-element array about 33,000 times: seconds.
+const std::vector<std::u16string> slowSlices = {
+    u"A = 0",     u"ARRAY = A",  u"RANGE = 200000", u"DIM",        u"VAR = 100000",  u"SETTIMING",
+    u"B = 0",      u"SOURCE = A", u"TARGET = B",     u"WHILE TRUE", u"ARRAYCOPY",     u"ENDWHILE",
+};
+
+class LongSliceTest : public testing::EditorFixture<EscapeWhileBusy> {};
+
+TEST_F(LongSliceTest, EscapeEndsTheRunInsideASliceThatRunsLong) {
+  setProgram(slowSlices);
+  editor->executeLine(u"RUN");
+  ASSERT_TRUE(editor->prgRunning);
+  tick(2);
+  EXPECT_GE(platform.keptAlive, 1);
+  EXPECT_FALSE(editor->prgRunning) << "the slice ran to its end with Escape held";
+  EXPECT_EQ(row(screen().cursorY - 2), "EDITOR READY.");
+}
+
+TEST_F(LongSliceTest, ASliceThatRunsLongGoesOnUntilEscape) {
+  platform.escapeAt = 3;
+  setProgram(slowSlices);
+  editor->executeLine(u"RUN");
+  tick(2);
+  EXPECT_EQ(platform.keptAlive, 3) << "every 100 ms, until Escape";
+  EXPECT_FALSE(editor->prgRunning);
+  EXPECT_TRUE(editor->data->runerror.empty());
+}
+
 }  // namespace
 }  // namespace tundrix
