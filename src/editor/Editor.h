@@ -103,6 +103,7 @@ class TEditorSystem {
   void commandRun();
   void startRun();
   void runSlice();
+  void endWithError(int32_t now);
   void presentText();
   void commandList(const TText& line);
   void commandDelete(const TText& line);
@@ -135,11 +136,16 @@ class TEditorSystem {
   bool leaveUnsaved_ = false;
   TText saveFailure_;  // why the last save failed, or empty
 
-  // The program as the slice reads it: each instruction beside its fast flag.
+  // How an instruction takes part in a slice. An instruction that sets the
+  // slice's size is told apart, so that the loop need not read the size
+  // after every instruction.
+  enum class TPace : uint8_t { fast, slow, setsTiming };
+
+  // The program as the slice reads it: each instruction beside its pace.
   struct TCode {
     TStepFunction step;
     TInstruction* instruction;
-    bool fast;
+    TPace pace;
   };
   std::vector<TCode> code_;
 

@@ -1,6 +1,7 @@
 // Running a program: RUN, the slice of each tick, the end of a run, and the
 // predefined colour variables.
 
+#include <algorithm>
 #include <chrono>
 #include <new>
 
@@ -33,6 +34,32 @@ using TSliceClock = std::chrono::steady_clock;
 constexpr int32_t instructionsBetweenClockReads = 1024;
 constexpr auto slowChunk = std::chrono::milliseconds(10);
 constexpr auto keepAliveEvery = std::chrono::milliseconds(100);
+
+// The clock of one slice, read after every chunk of instructions. Once the
+// slice has run 100 ms, and every 100 ms after that, the window's events get
+// through; Escape or a close then ends the slice.
+class TSliceWatch {
+ public:
+  // After a chunk of slow instructions, the clock is read after each one:
+  // it costs nothing beside them.
+  int32_t chunkLength() const { return slow_ ? 1 : instructionsBetweenClockReads; }
+
+  // False when the slice must end here.
+  bool goesOn(TPlatform& platform) {
+    const TSliceClock::time_point now = TSliceClock::now();
+    slow_ = now - chunkStart_ > slowChunk;
+    chunkStart_ = now;
+    if (now < nextKeepAlive_) return true;
+    nextKeepAlive_ = now + keepAliveEvery;
+    platform.keepAlive();
+    return !platform.keyHeld(vk::escape) && !platform.closeRequested();
+  }
+
+ private:
+  TSliceClock::time_point chunkStart_ = TSliceClock::now();
+  TSliceClock::time_point nextKeepAlive_ = chunkStart_ + keepAliveEvery;
+  bool slow_ = false;
+};
 
 }  // namespace
 
@@ -85,7 +112,10 @@ void TEditorSystem::startRun() {
   fs->saveLastScreen();
   code_.clear();
   for (const auto& instruction : compiler->prg) {
-    code_.push_back(TCode{instruction->stepFunction(), instruction.get(), instruction->fast});
+    const TPace pace = instruction->kind == TKind::kSETTIMING ? TPace::setsTiming
+                       : instruction->fast                       ? TPace::fast
+                                                                 : TPace::slow;
+    code_.push_back(TCode{instruction->stepFunction(), instruction.get(), pace});
   }
   prgRunning = true;
 }
@@ -99,53 +129,50 @@ void TEditorSystem::loadVars() {
 }
 
 // The first instruction runs whatever it is; the ones after it only while
-// they are fast (or the screen is hidden), at most `timing` of them. Every
-// chunk of instructions the clock is read: a slice that runs long lets the
-// window's events through now and then, and Escape ends the run there.
+// they are fast (or the screen is hidden), at most `timing` of them. Now and
+// then the clock is read: a slice that runs long lets the window's events
+// through every 100 ms, and Escape ends the run there.
 void TEditorSystem::runSlice() {
   TProgramData& d = *data;
   const TCode* code = code_.data();
   int32_t now = d.now;
   try {
     now = code[now].step(*code[now].instruction, now);
-    if (!d.runerror.empty()) {
-      d.now = now;
-      prgExit();
-      return;
-    }
+    if (!d.runerror.empty()) return endWithError(now);
     ++now;
     const int32_t codes = d.codes;
+    TSliceWatch watch;
     int32_t counter = 0;
-    int32_t chunk = instructionsBetweenClockReads;
-    TSliceClock::time_point chunkStart = TSliceClock::now();
-    TSliceClock::time_point nextKeepAlive = chunkStart + keepAliveEvery;
     for (;;) {
-      const int32_t chunkEnd = counter + chunk;
-      for (; now < codes && counter < d.timing && counter < chunkEnd; ++counter) {
+      const int32_t chunkEnd = counter + watch.chunkLength();
+      int32_t limit = std::min(d.timing, chunkEnd);
+      bool slowWaits = false;
+      for (; now < codes && counter < limit; ++counter) {
         const TCode& next = code[now];
-        if (!next.fast && !fs->offscreen) break;
-        now = next.step(*next.instruction, now);
-        if (!d.runerror.empty()) [[unlikely]] {
-          d.now = now;
-          prgExit();
-          return;
+        if (next.pace != TPace::fast) [[unlikely]] {
+          if (next.pace == TPace::slow) {
+            slowWaits = !fs->offscreen;
+            if (slowWaits) break;
+          } else {
+            now = next.step(*next.instruction, now);
+            if (!d.runerror.empty()) return endWithError(now);
+            ++now;
+            limit = std::min(d.timing, chunkEnd);
+            continue;
+          }
         }
+        now = next.step(*next.instruction, now);
+        if (!d.runerror.empty()) [[unlikely]] return endWithError(now);
         ++now;
       }
-      if (counter < chunkEnd) break;
-      const TSliceClock::time_point clock = TSliceClock::now();
-      // Slow instructions: the clock costs nothing beside them.
-      if (clock - chunkStart > slowChunk) chunk = 1;
-      chunkStart = clock;
-      if (clock >= nextKeepAlive) {
-        platform_.keepAlive();
+      if (slowWaits || now >= codes || counter >= d.timing) break;
+      if (!watch.goesOn(platform_)) {
         if (platform_.keyHeld(vk::escape)) {
           d.now = now;
           prgExit();
           return;
         }
-        if (platform_.closeRequested()) break;
-        nextKeepAlive = clock + keepAliveEvery;
+        break;
       }
     }
     d.now = now;
@@ -154,6 +181,11 @@ void TEditorSystem::runSlice() {
     d.runerror = u"Out of memory.";
     prgExit();
   }
+}
+
+void TEditorSystem::endWithError(int32_t now) {
+  data->now = now;
+  prgExit();
 }
 
 void TEditorSystem::prgExit() {

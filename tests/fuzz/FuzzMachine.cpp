@@ -223,6 +223,7 @@ void TMachine::tick() {
   TProgramData& data = *editor().data;
   if (data.timing > timingCap) data.timing = timingCap;
   form_.Timer3Timer();
+  if (platform_.takeCloseRequest() && form_.FormCloseQuery()) platform_.requestClose();
 }
 
 void TMachine::playNext() {
@@ -288,7 +289,7 @@ void TMachine::carryOutControl(uint8_t byte) {
     case 0x06: platform_.setKey(vk::space, false); break;
     case 0x07: platform_.releaseAllKeys(); break;
     case 0x0E: holdNext_ = true; break;
-    case 0x10: platform_.requestClose(); break;
+    case 0x10: platform_.askToClose(); break;
     default: break;
   }
 }
