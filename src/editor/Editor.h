@@ -136,16 +136,15 @@ class TEditorSystem {
   bool leaveUnsaved_ = false;
   TText saveFailure_;  // why the last save failed, or empty
 
-  // How an instruction takes part in a slice. An instruction that sets the
-  // slice's size is told apart, so that the loop need not read the size
-  // after every instruction.
-  enum class TPace : uint8_t { fast, slow, setsTiming };
-
-  // The program as the slice reads it: each instruction beside its pace.
+  // The program as the slice reads it: each instruction beside its fast
+  // flag. An instruction that sets the slice's size counts as not fast here
+  // and is told apart in the slow path, so that the loop need not read the
+  // size after every instruction.
   struct TCode {
     TStepFunction step;
     TInstruction* instruction;
-    TPace pace;
+    bool fast;
+    bool setsTiming;
   };
   std::vector<TCode> code_;
 

@@ -112,10 +112,9 @@ void TEditorSystem::startRun() {
   fs->saveLastScreen();
   code_.clear();
   for (const auto& instruction : compiler->prg) {
-    const TPace pace = instruction->kind == TKind::kSETTIMING ? TPace::setsTiming
-                       : instruction->fast                       ? TPace::fast
-                                                                 : TPace::slow;
-    code_.push_back(TCode{instruction->stepFunction(), instruction.get(), pace});
+    const bool setsTiming = instruction->kind == TKind::kSETTIMING;
+    code_.push_back(
+        TCode{instruction->stepFunction(), instruction.get(), instruction->fast && !setsTiming, setsTiming});
   }
   prgRunning = true;
 }
@@ -149,17 +148,16 @@ void TEditorSystem::runSlice() {
       bool slowWaits = false;
       for (; now < codes && counter < limit; ++counter) {
         const TCode& next = code[now];
-        if (next.pace != TPace::fast) [[unlikely]] {
-          if (next.pace == TPace::slow) {
-            slowWaits = !fs->offscreen;
-            if (slowWaits) break;
-          } else {
+        if (!next.fast) [[unlikely]] {
+          if (next.setsTiming) {
             now = next.step(*next.instruction, now);
             if (!d.runerror.empty()) return endWithError(now);
             ++now;
             limit = std::min(d.timing, chunkEnd);
             continue;
           }
+          slowWaits = !fs->offscreen;
+          if (slowWaits) break;
         }
         now = next.step(*next.instruction, now);
         if (!d.runerror.empty()) [[unlikely]] return endWithError(now);
