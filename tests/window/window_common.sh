@@ -1,80 +1,144 @@
 # shellcheck shell=sh
-# Sourced by the window tests: they run under a virtual X server, drive the
-# real window with keys held as a person holds them and compare the display
-# with headless pictures of the same input.
-#   . window_common.sh TUNDRIX
-# Sets tundrix (absolute) and work (a fresh folder, removed at the end); runs
-# the calling script again under xvfb-run, or exits 77 (skipped) when the X
-# tools are missing.
+# Sourced by the window tests. They run the real window under a virtual X
+# server, drive it with tundrix_window_driver (keys held until the display
+# shows them, waits for pictures, never for a fixed time) and compare it with
+# headless pictures of the same input: every key sent to the window is also
+# written to a headless script (the session), which is played again, up to
+# the point reached, whenever a reference picture is needed.
+#   . window_common.sh TUNDRIX DRIVER
+# Sets tundrix (absolute), driver and work (a fresh folder, removed at the
+# end; kept in $TUNDRIX_WINDOW_FAILURES when a test fails); runs the calling
+# script again under xvfb-run, or exits 77 (skipped) when a tool is missing.
+#
+# The functions, for the tests:
+#   start_window [ARGS]      start tundrix on the documents folder $work/window (ARGS e.g. --window --scale 2)
+#                            and begin a new session; $pid is the process
+#   wait_for_start           the display shows the start-up banner
+#   type_line TEXT           types TEXT and presses Enter, on the command line or into a program that shows
+#                            what it reads (the session's `line TEXT`)
+#   press_key KEY NAME       holds the X key KEY until the display changes (the session's `key NAME`)
+#   display_shows NAME [LINES]
+#                            adds LINES (headless commands, e.g. "tick 150") to the session and waits until the
+#                            display shows the session's picture, kept as $work/NAME.png
+#   headless_picture NAME [LINES]
+#                            the session's picture after LINES, as $work/NAME.png (LINES not added)
+#   wait_for_exit WHAT       the program ends, with status 0, after WHAT
+#   drive COMMAND ...        any driver command; a failure fails the test
+#   fail MESSAGE
+#   close_window             what the desktop's close button does (not in the session: send it only after
+#                            wait_for_start; a close during the window's start-up can be lost)
+# The headless references use the documents folder $work/reference, each play
+# from the state it had before the first; put there what the window's folder
+# gets before start_window. Both use --seed $seed.
 
 tundrix="$1"
+driver="${2:-}"
 case "$tundrix" in /*) ;; *) tundrix="$(pwd)/$tundrix" ;; esac
 
-for tool in xvfb-run xdotool xclip xwd convert compare identify; do
+if [ -z "$driver" ] || [ ! -x "$driver" ]; then
+  echo "SKIP: the window driver was not built (libxtst-dev missing?)"
+  exit 77
+fi
+for tool in xvfb-run xauth xclip compare identify; do
   command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is missing"; exit 77; }
 done
 
 if [ "${TUNDRIX_WINDOW_TEST_INNER:-}" != 1 ]; then
-  TUNDRIX_WINDOW_TEST_INNER=1 exec xvfb-run -a -s "-screen 0 1280x720x24" sh "$0" "$tundrix"
+  TUNDRIX_WINDOW_TEST_INNER=1 exec xvfb-run -a -s "-screen 0 1280x720x24" sh "$0" "$tundrix" "$driver"
 fi
 
+test_name=$(basename "$0" .sh)
 work=$(mktemp -d "${TMPDIR:-/tmp}/tundrix-window.XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
-# The editor's cursor cell (8 x 8 pixels, scaled by 4) may blink differently
-# in the window and in a headless reference; nothing else may differ.
-cursor_pixels=1024
+mkdir -p "$work/window" "$work/reference"
+# One character cell (8 x 8 pixels scaled by 4): the cursor blinks in the
+# window and stands still in a headless picture; nothing else may differ.
+cell_pixels=1024
+# The longest wait for anything, in seconds.
+deadline=60
+seed=1
 pid=
 
 fail() {
   echo "FAIL: $*"
-  [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
+  if [ -n "$pid" ]; then
+    if kill -KILL "$pid" 2>/dev/null; then
+      wait "$pid" 2>/dev/null
+    else
+      wait "$pid"
+      echo "(the program had already ended, with status $?)"
+    fi
+  fi
+  if [ -n "${TUNDRIX_WINDOW_FAILURES:-}" ]; then
+    kept="$TUNDRIX_WINDOW_FAILURES/$test_name"
+    rm -rf "$kept"
+    mkdir -p "$kept" && cp "$work"/*.png "$work"/*.script "$kept"/ 2>/dev/null
+    echo "the display at the failure (display-at-failure.png), the headless references and the session are in $kept"
+  fi
   exit 1
 }
 
-# Holds each key across several 15 ms ticks (long enough for a slow,
-# sanitized build on a busy machine, short of the auto-repeat).
-press() {
-  xdotool keydown "$1"
-  sleep 0.15
-  xdotool keyup "$1"
-  sleep 0.1
+drive() {
+  "$driver" --deadline $deadline --failure-picture "$work/display-at-failure.png" "$@" ||
+    fail "window driver: $*"
 }
 
-# Types TEXT (lower-case letters, digits and spaces) and presses Enter.
+# ---------------------------------------------------------------- the session
+
+# shellcheck disable=SC2120 # the arguments are for the tests that want them
+start_window() {
+  "$tundrix" --documents "$work/window" --seed $seed "$@" &
+  pid=$!
+  : >"$work/session.script"
+}
+
+session_add() {
+  [ -n "$1" ] && printf '%s\n' "$1" >>"$work/session.script"
+  return 0
+}
+
+# Each play starts from a copy of $work/reference as it was before the first.
+headless_picture() {
+  { cat "$work/session.script"; [ -n "${2:-}" ] && printf '%s\n' "$2"; printf 'screenshot %s\n' "$work/$1.png"; } \
+    >"$work/$1.script"
+  [ -d "$work/reference-at-start" ] || cp -Rp "$work/reference" "$work/reference-at-start"
+  rm -rf "$work/reference"
+  cp -Rp "$work/reference-at-start" "$work/reference" || fail "the headless reference's documents folder is missing"
+  "$tundrix" --headless "$work/$1.script" --documents "$work/reference" --seed $seed >/dev/null ||
+    fail "the headless reference $1 did not run"
+}
+
+display_shows() {
+  session_add "${2:-}"
+  headless_picture "$1"
+  drive wait-match "$work/$1.png" $cell_pixels
+}
+
+# The window's first picture comes with its first tick (a headless picture
+# taken before any tick is black).
+wait_for_start() {
+  display_shows start "tick 1"
+}
+
 type_line() {
-  for key in $(printf '%s' "$1" | sed 's/ /_/g; s/./& /g'); do
-    [ "$key" = _ ] && key=space
-    press "$key"
-  done
-  press Return
+  headless_picture typed "type $1"
+  drive type-line "$1" "$work/typed.png"
+  session_add "line $1"
 }
 
-# The server may take a moment to accept clients.
-wait_for_server() {
-  tries=0
-  until xdotool getdisplaygeometry >/dev/null 2>&1; do
-    tries=$((tries + 1))
-    [ $tries -gt 100 ] && fail "the X server does not answer"
-    sleep 0.1
-  done
+close_window() {
+  drive close-window "Tundrix Basic"
 }
 
-wait_for_window() {
-  tries=0
-  until xdotool search --name "Tundrix Basic" >/dev/null 2>&1; do
-    tries=$((tries + 1))
-    [ $tries -gt 100 ] && fail "no window appeared"
-    sleep 0.1
-  done
-  sleep 0.5
+press_key() {
+  drive press "$1" until-change $cell_pixels
+  session_add "key $2"
 }
 
-# wait_for_exit WHAT: the program ends, with status 0, after WHAT.
 wait_for_exit() {
-  tries=0
+  give_up=$(($(date +%s) + deadline))
   while kill -0 "$pid" 2>/dev/null; do
-    tries=$((tries + 1))
-    [ $tries -gt 100 ] && fail "$1 did not end the program"
+    [ "$(date +%s)" -gt $give_up ] && fail "$1 did not end the program within $deadline s"
     sleep 0.1
   done
   wait "$pid"
@@ -85,18 +149,4 @@ wait_for_exit() {
 
 differing_pixels() {
   compare -metric AE "$1" "$2" null: 2>&1 | sed 's/[^0-9].*//'
-}
-
-# display_shows PICTURE TRIES: waits until the display matches PICTURE (a
-# slow build may take a while to compile, draw and answer).
-display_shows() {
-  tries=0
-  while :; do
-    xwd -root -silent | convert xwd:- "png:$work/window.png" || fail "no screenshot of the display"
-    difference=$(differing_pixels "$work/window.png" "$1")
-    [ "${difference:-999999}" -le $cursor_pixels ] && return 0
-    tries=$((tries + 1))
-    [ $tries -gt "$2" ] && fail "the display differs from $(basename "$1") in $difference pixels"
-    sleep 0.25
-  done
 }

@@ -1,48 +1,43 @@
 #!/bin/sh
 # The real window under a virtual X server: start full screen, type a
 # command, compare the screen with the headless picture of the same input,
-# take the picture to the clipboard with Print Screen, EXIT; then a plain
-# window of scale 2 that a SIGTERM closes.
-#   window_test.sh TUNDRIX
-# Exits 77 (skipped) when the X tools are missing.
+# take the picture to the clipboard with Print Screen (the same picture as
+# the headless one and the display), EXIT; then a plain window of scale 2
+# that a SIGTERM closes.
+#   window_test.sh TUNDRIX DRIVER
+# Exits 77 (skipped) when the X tools or the driver are missing.
 set -u
 
 # shellcheck source=window_common.sh
 . "$(dirname "$0")/window_common.sh"
-mkdir "$work/documents"
-wait_for_server
 
 # --- full screen
-"$tundrix" --documents "$work/documents" --seed 1 &
-pid=$!
-wait_for_window
+start_window
+wait_for_start
 type_line play
+display_shows command "tick 3"
 
-printf 'line play\ntick 3\nscreenshot %s\n' "$work/reference.png" >"$work/reference.script"
-"$tundrix" --headless "$work/reference.script" --documents "$work/documents" --seed 1 ||
-  fail "the headless reference did not run"
-display_shows "$work/reference.png" 20
-
-xdotool keydown Print
-sleep 0.1
-xdotool keyup Print
-sleep 0.3
-xclip -selection clipboard -t TARGETS -o | grep -qx 'image/png' || fail "the clipboard offers no image/png"
-xclip -selection clipboard -t image/png -o >"$work/clipboard.png" || fail "the clipboard image could not be read"
-[ "$(identify -format '%wx%h' "$work/clipboard.png")" = 1280x720 ] || fail "the clipboard image is not 1280x720"
-difference=$(differing_pixels "$work/clipboard.png" "$work/reference.png")
-[ "${difference:-999999}" -le $cursor_pixels ] ||
-  fail "the clipboard image differs from the screen in $difference pixels"
+drive press Print until-clipboard
+timeout $deadline xclip -selection clipboard -t TARGETS -o >"$work/targets" ||
+  fail "the clipboard's owner gave no list of targets within $deadline s"
+grep -qx 'image/png' "$work/targets" || fail "the clipboard offers no image/png: $(tr '\n' ' ' <"$work/targets")"
+timeout $deadline xclip -selection clipboard -t image/png -o >"$work/clipboard.png" ||
+  fail "the clipboard image could not be read within $deadline s"
+size=$(identify -format '%wx%h' "$work/clipboard.png")
+[ "$size" = 1280x720 ] || fail "the clipboard image is $size, not 1280x720"
+difference=$(differing_pixels "$work/clipboard.png" "$work/command.png")
+[ "${difference:-999999}" -le $cell_pixels ] ||
+  fail "the clipboard image differs from the headless picture in $difference pixels"
+drive wait-match "$work/clipboard.png" $cell_pixels
 
 type_line exit
 wait_for_exit "EXIT"
 
 # --- a window of scale 2, closed by SIGTERM
-"$tundrix" --window --scale 2 --documents "$work/documents" --seed 1 &
-pid=$!
-wait_for_window
-geometry=$(xdotool search --name "Tundrix Basic" getwindowgeometry | sed -n 's/.*Geometry: //p' | head -n 1)
-[ "$geometry" = 640x360 ] || fail "the window is $geometry, not 640x360"
+start_window --window --scale 2
+drive window-size "Tundrix Basic" >"$work/size"
+size=$(cat "$work/size")
+[ "$size" = 640x360 ] || fail "the window is $size, not 640x360"
 kill -TERM "$pid"
 wait_for_exit "SIGTERM"
 

@@ -1,0 +1,260 @@
+// Drives the real window under an X server for the window tests: presses
+// keys through XTEST, holds each one until the display shows that the program
+// saw it, and waits for pictures; never for a fixed time.
+//
+//   tundrix_window_driver [--deadline SECONDS] [--failure-picture FILE] COMMAND ...
+//
+//   wait-match REFERENCE.png TOLERANCE   until the display differs from REFERENCE in at most TOLERANCE pixels
+//   type TEXT REFERENCE.png              types TEXT on the full screen's text grid; REFERENCE is the headless
+//                                        picture after typing it (Typist.h tells how)
+//   type-line TEXT REFERENCE.png         the same, then presses Enter while the cursor after TEXT shows (the
+//                                        editor's blinking one or a program's '_') until the program took it
+//   press KEY until-change PIXELS        holds KEY (an X keysym name: Escape, Print, F1, ...) until more than
+//                                        PIXELS pixels of the display have changed
+//   press KEY until-clipboard            holds KEY until someone new owns the CLIPBOARD selection
+//   window-size TITLE                    waits for a shown window titled TITLE and prints its WIDTHxHEIGHT
+//   close-window TITLE                   sends the window titled TITLE what a window manager's close button sends
+//
+// Every wait gives up at the deadline (60 s unless told): the command then
+// says what it waited for and how far the display was from it, writes what
+// the display showed to the failure picture and exits with 1. A command that
+// cannot be carried out (a bad argument, a missing file) exits with 2.
+
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Picture.h"
+#include "TextGrid.h"
+#include "Typist.h"
+#include "Waiting.h"
+#include "XSession.h"
+
+namespace tundrix::driver {
+
+namespace {
+
+constexpr int exitReached = 0;
+constexpr int exitNotReached = 1;
+constexpr int exitBadCommand = 2;
+
+std::optional<int64_t> number(const std::string& text) {
+  if (text.empty() || text.size() > 9 ||
+      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return std::nullopt;
+  }
+  return std::stoll(text);
+}
+
+struct TOptions {
+  std::chrono::seconds deadline{60};
+  std::string failurePicture;
+  std::vector<std::string> command;
+};
+
+class TDriver {
+ public:
+  TDriver(TXSession& x, TOptions options) : x_(x), options_(std::move(options)) {}
+
+  int run();
+
+ private:
+  int waitMatch(const std::string& referencePath, const std::string& tolerance);
+  int typeText(const std::string& text, const std::string& referencePath, bool pressEnter);
+  int pressUntilChange(const std::string& keyName, const std::string& pixels);
+  int pressUntilClipboard(const std::string& keyName);
+  int windowSize(const std::string& title);
+  int closeWindow(const std::string& title);
+
+  TClock::time_point deadline() const { return TClock::now() + options_.deadline; }
+  std::string waited() const { return std::to_string(options_.deadline.count()) + " s"; }
+  bool loadReference(const std::string& path, TPicture& reference);
+  std::optional<unsigned long> keyNamed(const std::string& name);
+  int fail(const std::string& message);
+  int badCommand(const std::string& message);
+
+  TXSession& x_;
+  TOptions options_;
+};
+
+int TDriver::run() {
+  const std::vector<std::string>& c = options_.command;
+  if (c.size() == 3 && c[0] == "wait-match") return waitMatch(c[1], c[2]);
+  if (c.size() == 3 && c[0] == "type") return typeText(c[1], c[2], false);
+  if (c.size() == 3 && c[0] == "type-line") return typeText(c[1], c[2], true);
+  if (c.size() == 4 && c[0] == "press" && c[2] == "until-change") return pressUntilChange(c[1], c[3]);
+  if (c.size() == 3 && c[0] == "press" && c[2] == "until-clipboard") return pressUntilClipboard(c[1]);
+  if (c.size() == 2 && c[0] == "window-size") return windowSize(c[1]);
+  if (c.size() == 2 && c[0] == "close-window") return closeWindow(c[1]);
+  return badCommand("unknown command or wrong number of arguments: " + c[0]);
+}
+
+int TDriver::fail(const std::string& message) {
+  std::fprintf(stderr, "window driver: %s\n", message.c_str());
+  if (options_.failurePicture.empty()) return exitNotReached;
+  if (writePng(options_.failurePicture, x_.grab(x_.screen()))) {
+    std::fprintf(stderr, "window driver: the display at that moment is in %s\n", options_.failurePicture.c_str());
+  } else {
+    std::fprintf(stderr, "window driver: could not write %s\n", options_.failurePicture.c_str());
+  }
+  return exitNotReached;
+}
+
+int TDriver::badCommand(const std::string& message) {
+  std::fprintf(stderr, "window driver: %s\n", message.c_str());
+  return exitBadCommand;
+}
+
+bool TDriver::loadReference(const std::string& path, TPicture& reference) {
+  std::string error;
+  if (!readPng(path, reference, error)) {
+    std::fprintf(stderr, "window driver: cannot read %s: %s\n", path.c_str(), error.c_str());
+    return false;
+  }
+  if (!x_.screen().contains(reference.area)) {
+    std::fprintf(stderr, "window driver: %s is larger than the screen\n", path.c_str());
+    return false;
+  }
+  return true;
+}
+
+std::optional<unsigned long> TDriver::keyNamed(const std::string& name) {
+  const KeySym keysym = XStringToKeysym(name.c_str());
+  if (keysym == NoSymbol || !x_.hasKey(keysym)) return std::nullopt;
+  return keysym;
+}
+
+int TDriver::waitMatch(const std::string& referencePath, const std::string& tolerance) {
+  TPicture reference;
+  const std::optional<int64_t> allowed = number(tolerance);
+  if (!allowed) return badCommand("the tolerance must be a number of pixels: " + tolerance);
+  if (!loadReference(referencePath, reference)) return exitBadCommand;
+  int64_t differing = -1;
+  const bool matched = waitFor(deadline(), calmPoll, [&] {
+    differing = differingPixels(x_.grab(reference.area), reference);
+    return differing <= *allowed;
+  });
+  if (matched) return exitReached;
+  return fail("after " + waited() + " the display still differs from " + referencePath + " in " +
+              std::to_string(differing) + " pixels (at most " + tolerance + " may differ)");
+}
+
+int TDriver::typeText(const std::string& text, const std::string& referencePath, bool pressEnter) {
+  TTypist typist(x_, options_.deadline);
+  const std::string unfit = typist.unfit(text);
+  if (!unfit.empty()) return badCommand(unfit);
+  TPicture reference;
+  if (!loadReference(referencePath, reference)) return exitBadCommand;
+  if (reference.area.width != fullScreen.width || reference.area.height != fullScreen.height) {
+    return badCommand(referencePath + " is not a picture of the full screen (1280 x 720)");
+  }
+  if (!typist.type(text, reference) || (pressEnter && !typist.enter())) {
+    return fail("typing \"" + text + "\": " + typist.failure());
+  }
+  return exitReached;
+}
+
+int TDriver::pressUntilChange(const std::string& keyName, const std::string& pixels) {
+  const std::optional<unsigned long> key = keyNamed(keyName);
+  const std::optional<int64_t> wanted = number(pixels);
+  if (!key) return badCommand("no key is named " + keyName);
+  if (!wanted) return badCommand("the change must be a number of pixels: " + pixels);
+  const TPicture before = x_.grab(x_.screen());
+  int64_t changed = 0;
+  bool reached = false;
+  {
+    const TKeysHeld held(x_, {*key});
+    reached = waitFor(deadline(), keyDownPoll, [&] {
+      changed = differingPixels(x_.grab(x_.screen()), before);
+      return changed > *wanted;
+    });
+  }
+  if (reached) return exitReached;
+  return fail(keyName + " was held for " + waited() + " and the display changed in " + std::to_string(changed) +
+              " pixels only (more than " + pixels + " were awaited)");
+}
+
+int TDriver::pressUntilClipboard(const std::string& keyName) {
+  const std::optional<unsigned long> key = keyNamed(keyName);
+  if (!key) return badCommand("no key is named " + keyName);
+  const unsigned long before = x_.clipboardOwner();
+  bool taken = false;
+  {
+    const TKeysHeld held(x_, {*key});
+    taken = waitFor(deadline(), keyDownPoll, [&] {
+      const unsigned long owner = x_.clipboardOwner();
+      return owner != 0 && owner != before;
+    });
+  }
+  if (taken) return exitReached;
+  return fail(keyName + " was held for " + waited() + " and no one new took the CLIPBOARD selection");
+}
+
+int TDriver::windowSize(const std::string& title) {
+  std::optional<std::string> size;
+  const bool shown = waitFor(deadline(), calmPoll, [&] {
+    const std::optional<unsigned long> window = x_.windowNamed(title);
+    size = window ? x_.viewableSize(*window) : std::nullopt;
+    return size.has_value();
+  });
+  if (!shown) return fail("no window titled \"" + title + "\" was shown within " + waited());
+  std::printf("%s\n", size->c_str());
+  return exitReached;
+}
+
+// The window must be shown: until then the program may not know it yet and
+// would drop the message.
+int TDriver::closeWindow(const std::string& title) {
+  std::optional<unsigned long> window;
+  const bool shown = waitFor(deadline(), calmPoll, [&] {
+    window = x_.windowNamed(title);
+    return window && x_.viewableSize(*window);
+  });
+  if (!shown) return fail("no window titled \"" + title + "\" was shown within " + waited());
+  if (!x_.askToClose(*window)) return fail("the window titled \"" + title + "\" does not take WM_DELETE_WINDOW");
+  return exitReached;
+}
+
+std::optional<TOptions> parseOptions(int argc, char** argv) {
+  TOptions options;
+  int i = 1;
+  for (; i + 1 < argc && std::string(argv[i]).starts_with("--"); i += 2) {
+    const std::string option = argv[i];
+    const std::string value = argv[i + 1];
+    if (option == "--deadline" && number(value).value_or(0) > 0) {
+      options.deadline = std::chrono::seconds(*number(value));
+    } else if (option == "--failure-picture") {
+      options.failurePicture = value;
+    } else {
+      return std::nullopt;
+    }
+  }
+  options.command.assign(argv + i, argv + argc);
+  if (options.command.empty()) return std::nullopt;
+  return options;
+}
+
+int runDriver(int argc, char** argv) {
+  std::optional<TOptions> options = parseOptions(argc, argv);
+  if (!options) {
+    std::fprintf(stderr, "usage: %s [--deadline SECONDS] [--failure-picture FILE] COMMAND ...\n", argv[0]);
+    return exitBadCommand;
+  }
+  std::string error;
+  const std::unique_ptr<TXSession> x = TXSession::open(TClock::now() + options->deadline, error);
+  if (!x) {
+    std::fprintf(stderr, "window driver: %s\n", error.c_str());
+    return exitNotReached;
+  }
+  return TDriver(*x, std::move(*options)).run();
+}
+
+}  // namespace
+
+}  // namespace tundrix::driver
+
+int main(int argc, char** argv) { return tundrix::driver::runDriver(argc, argv); }
