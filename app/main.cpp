@@ -1,6 +1,7 @@
 // The command line: picks the window, the headless machine or an information
 // mode, and hands it the options.
 
+#include <algorithm>
 #include <cstdint>
 #include <iostream>
 #include <optional>
@@ -10,11 +11,15 @@
 
 #include "platform/headless/HeadlessMain.h"
 #include "platform/sdl/SdlMain.h"
+#include "values/MemoryBudget.h"
 
 namespace {
 
 constexpr int badArguments = 2;
 constexpr int largestScale = 16;
+constexpr uint64_t bytesPerMegabyte = uint64_t{1} << 20;
+// More than any machine has; a larger limit means the same.
+constexpr uint64_t largestMemoryLimit = uint64_t{1} << 40;
 
 constexpr const char* usage =
     "Usage:\n"
@@ -23,9 +28,11 @@ constexpr const char* usage =
     "  tundrix --headless SCRIPT       run a script with no window (SCRIPT may be - for standard input)\n"
     "    --documents DIR               the folder that stands for the user's documents folder\n"
     "    --seed N                      seed the random generator with N instead of the clock\n"
+    "    --memory-limit MB             the memory a run may use before it ends with \"Out of memory.\"\n"
+    "                                  (default half of physical memory, at most 8 GB)\n"
     "  tundrix --listing FILE          print the compiled form of a program file (or its compile or\n"
     "                                  link error: exit status 1)\n"
-    "  tundrix --help | --version\n";
+    "  tundrix --help | -h | --version\n";
 
 enum class TMode { fullScreen, window, headless, listing, help, version };
 
@@ -36,6 +43,7 @@ struct TArguments {
   std::optional<int> scale;
   std::optional<std::string> documents;
   std::optional<uint32_t> seed;
+  std::optional<uint64_t> memoryLimit;  // megabytes
 };
 
 bool isDecimal(std::string_view text) {
@@ -47,6 +55,18 @@ uint32_t low32Bits(std::string_view digits) {
   uint32_t value = 0;
   for (const char digit : digits) value = value * 10 + static_cast<uint32_t>(digit - '0');
   return value;
+}
+
+// A whole number of megabytes from 1 on; a number past the largest limit is
+// that limit.
+std::optional<uint64_t> megabytesFrom(std::string_view text) {
+  if (!isDecimal(text)) return std::nullopt;
+  uint64_t megabytes = 0;
+  for (const char digit : text) {
+    megabytes = std::min(megabytes * 10 + static_cast<uint64_t>(digit - '0'), largestMemoryLimit);
+  }
+  if (megabytes < 1) return std::nullopt;
+  return megabytes;
 }
 
 std::optional<int> scaleFrom(std::string_view text) {
@@ -77,7 +97,7 @@ class TArgumentReader {
       if (!file) return;
       setMode(result, option == "--headless" ? TMode::headless : TMode::listing, option);
       result.file = std::string(*file);
-    } else if (option == "--help") {
+    } else if (option == "--help" || option == "-h") {
       setMode(result, TMode::help, option);
     } else if (option == "--version") {
       setMode(result, TMode::version, option);
@@ -88,6 +108,8 @@ class TArgumentReader {
       if (folder && once(result.documents.has_value(), option)) result.documents = std::string(*folder);
     } else if (option == "--seed") {
       readSeed(result);
+    } else if (option == "--memory-limit") {
+      readMemoryLimit(result);
     } else if (option.starts_with("-")) {
       error_ = "unknown option '" + std::string(option) + "'";
     } else {
@@ -112,6 +134,15 @@ class TArgumentReader {
       result.seed = low32Bits(*text);
     } else {
       error_ = "--seed needs a decimal number, not '" + std::string(*text) + "'";
+    }
+  }
+
+  void readMemoryLimit(TArguments& result) {
+    const std::optional<std::string_view> text = value("--memory-limit");
+    if (!text || !once(result.memoryLimit.has_value(), "--memory-limit")) return;
+    result.memoryLimit = megabytesFrom(*text);
+    if (!result.memoryLimit) {
+      error_ = "--memory-limit needs a whole number of megabytes from 1 up, not '" + std::string(*text) + "'";
     }
   }
 
@@ -144,6 +175,7 @@ class TArgumentReader {
     } else if (result.mode == TMode::listing || result.mode == TMode::help || result.mode == TMode::version) {
       if (result.documents) error_ = "--documents does not go with " + result.modeOption;
       if (result.seed) error_ = "--seed does not go with " + result.modeOption;
+      if (result.memoryLimit) error_ = "--memory-limit does not go with " + result.modeOption;
     }
   }
 
@@ -167,6 +199,7 @@ int runScript(const TArguments& arguments) {
 }
 
 int run(const TArguments& arguments) {
+  if (arguments.memoryLimit) tundrix::memory::setRunLimit(*arguments.memoryLimit * bytesPerMegabyte);
   switch (arguments.mode) {
     case TMode::help: std::cout << usage; return 0;
     case TMode::version: std::cout << "Tundrix Basic " << TUNDRIX_VERSION << '\n'; return 0;

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "editor/Editor.h"
+#include "values/MemoryBudget.h"
 
 namespace tundrix {
 
@@ -29,36 +30,46 @@ constexpr TPredefined colourConstants[] = {
 
 using TSliceClock = std::chrono::steady_clock;
 
-// A fast instruction takes a few nanoseconds; reading the clock after every
-// thousand of them costs nothing measurable.
-constexpr int32_t instructionsBetweenClockReads = 1024;
+// The clock is read after a chunk of instructions. A chunk starts as one
+// instruction and doubles while it takes less than a millisecond, up to
+// 1024 fast instructions; slow instructions keep it short. So a slice of
+// fast instructions reads the clock about once in a thousand, and one of
+// slow instructions after each of them.
+constexpr int32_t longestChunk = 1024;
+constexpr auto shortChunk = std::chrono::milliseconds(1);
 constexpr auto slowChunk = std::chrono::milliseconds(10);
 constexpr auto keepAliveEvery = std::chrono::milliseconds(100);
 
-// The clock of one slice, read after every chunk of instructions. Once the
-// slice has run 100 ms, and every 100 ms after that, the window's events get
-// through; Escape or a close then ends the slice.
+// The clock of one slice. Once the slice has run 100 ms, and every 100 ms
+// after that, the window's events get through; Escape or a close then ends
+// the slice.
 class TSliceWatch {
  public:
-  // After a chunk of slow instructions, the clock is read after each one:
-  // it costs nothing beside them.
-  int32_t chunkLength() const { return slow_ ? 1 : instructionsBetweenClockReads; }
+  int32_t chunkLength() const { return chunk_; }
 
   // False when the slice must end here.
   bool goesOn(TPlatform& platform) {
     const TSliceClock::time_point now = TSliceClock::now();
-    slow_ = now - chunkStart_ > slowChunk;
+    const auto took = now - chunkStart_;
+    if (took < shortChunk) {
+      chunk_ = std::min(chunk_ * 2, longestChunk);
+    } else if (took > slowChunk) {
+      chunk_ = 1;
+    }
     chunkStart_ = now;
     if (now < nextKeepAlive_) return true;
     nextKeepAlive_ = now + keepAliveEvery;
-    platform.keepAlive();
+    {
+      const memory::TSlicePause windowEvents;
+      platform.keepAlive();
+    }
     return !platform.keyHeld(vk::escape) && !platform.closeRequested();
   }
 
  private:
   TSliceClock::time_point chunkStart_ = TSliceClock::now();
   TSliceClock::time_point nextKeepAlive_ = chunkStart_ + keepAliveEvery;
-  bool slow_ = false;
+  int32_t chunk_ = 1;
 };
 
 }  // namespace
@@ -97,6 +108,7 @@ void TEditorSystem::commandRun() {
 }
 
 void TEditorSystem::startRun() {
+  memory::beginRun();
   print(u"Running...");
   data->removeVars();
   data->switchStack.clear();
@@ -136,6 +148,7 @@ void TEditorSystem::runSlice() {
   const TCode* code = code_.data();
   int32_t now = d.now;
   try {
+    const memory::TSliceGuard budget;
     now = code[now].step(*code[now].instruction, now);
     if (!d.runerror.empty()) return endWithError(now);
     ++now;
@@ -187,6 +200,7 @@ void TEditorSystem::endWithError(int32_t now) {
 }
 
 void TEditorSystem::prgExit() {
+  memory::endRun();
   prgRunning = false;
   data->timing = TProgramData::defaultTiming;
   fs->displayMode = 0;
@@ -195,6 +209,8 @@ void TEditorSystem::prgExit() {
   data->switchValue.reset();
   data->switchStack.clear();
   data->switchStack.shrink_to_fit();
+  data->stack.clear();
+  data->stack.shrink_to_fit();
   code_.clear();
   compiler->releaseProgram();
   data->removeVars();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "instructions/Instructions.h"
+#include "values/MemoryBudget.h"
 
 namespace tundrix {
 
@@ -33,6 +34,10 @@ int32_t TInstructionWHILE::step(int32_t now) { return vv->toBoolean() ? now : ju
 int32_t TInstructionUNTIL::step(int32_t now) { return vv->toBoolean() ? now : jump; }
 
 int32_t TInstructionCALL::step(int32_t now) {
+  if (data->stack.size() >= memory::maxCallDepth) [[unlikely]] {
+    fail(u"Out of memory.");
+    return now;
+  }
   data->stack.push_back(now);
   return jump;
 }

@@ -1,0 +1,63 @@
+#include "values/MemoryBudget.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace tundrix::memory {
+
+namespace counting {
+
+constinit thread_local TThreadCount thisThread;
+
+}  // namespace counting
+
+namespace {
+
+constexpr uint64_t largestDefaultLimit = uint64_t{8} << 30;
+// Far beyond any machine, and small enough that baseline + limit cannot overflow.
+constexpr uint64_t largestLimit = uint64_t{1} << 60;
+
+uint64_t chosenLimit = 0;  // 0: the default
+bool runOpen = false;
+int64_t runCeiling = 0;  // the most that may be in use during the open run
+
+}  // namespace
+
+uint64_t defaultRunLimit() {
+  const long pages = ::sysconf(_SC_PHYS_PAGES);
+  const long pageSize = ::sysconf(_SC_PAGE_SIZE);
+  if (pages <= 0 || pageSize <= 0) return largestDefaultLimit;
+  return std::min(static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize) / 2, largestDefaultLimit);
+}
+
+uint64_t runLimit() { return chosenLimit != 0 ? chosenLimit : defaultRunLimit(); }
+
+void setRunLimit(uint64_t bytes) { chosenLimit = std::clamp<uint64_t>(bytes, 1, largestLimit); }
+
+int64_t bytesInUse() { return counting::thisThread.inUse; }
+
+void beginRun() {
+  runCeiling = bytesInUse() + static_cast<int64_t>(runLimit());
+  runOpen = true;
+}
+
+void endRun() {
+  runOpen = false;
+  counting::thisThread.armed = false;
+}
+
+TSliceGuard::TSliceGuard() {
+  if (!runOpen) return;
+  counting::thisThread.ceiling = runCeiling;
+  counting::thisThread.armed = true;
+}
+
+TSliceGuard::~TSliceGuard() { counting::thisThread.armed = false; }
+
+TSlicePause::TSlicePause() : wasArmed_(counting::thisThread.armed) { counting::thisThread.armed = false; }
+
+// A run that ended during the pause stays disarmed.
+TSlicePause::~TSlicePause() { counting::thisThread.armed = wasArmed_ && runOpen; }
+
+}  // namespace tundrix::memory
