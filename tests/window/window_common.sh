@@ -24,6 +24,8 @@
 #                            the session's picture after LINES, as $work/NAME.png (LINES not added)
 #   wait_for_exit WHAT       the program ends, with status 0, after WHAT
 #   drive COMMAND ...        any driver command; a failure fails the test
+#   reference_changed        the reference's documents folder was changed on purpose: later headless plays
+#                            start from it as it is now
 #   fail MESSAGE
 #   close_window             what the desktop's close button does (not in the session: send it only after
 #                            wait_for_start; a close during the window's start-up can be lost)
@@ -106,6 +108,10 @@ headless_picture() {
   cp -Rp "$work/reference-at-start" "$work/reference" || fail "the headless reference's documents folder is missing"
   "$tundrix" --headless "$work/$1.script" --documents "$work/reference" --seed $seed >/dev/null ||
     fail "the headless reference $1 did not run"
+}
+
+reference_changed() {
+  rm -rf "$work/reference-at-start"
 }
 
 display_shows() {
