@@ -19,6 +19,8 @@ class BenchPlatform : public TPlatform {
   void present(const uint32_t*) override {}
   void clearScene(uint32_t) override {}
   void setClipboardImage(const uint32_t*) override {}
+  std::u16string clipboardText() override { return {}; }
+  void setClipboardText(const std::u16string&) override {}
   void leaveFullscreen() override {}
   void goFullscreen() override {}
   void processMessages() override {}

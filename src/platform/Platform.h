@@ -16,10 +16,21 @@ constexpr int shift = 16;
 constexpr int alt = 18;
 constexpr int escape = 27;
 constexpr int space = 32;
+constexpr int control = 17;
+constexpr int pageUp = 33;
+constexpr int pageDown = 34;
+constexpr int end = 35;
+constexpr int home = 36;
+constexpr int left = 37;
+constexpr int up = 38;
+constexpr int right = 39;
+constexpr int down = 40;
 constexpr int printScreen = 44;
+constexpr int insert = 45;
 constexpr int del = 46;
 constexpr int digit0 = 48;  // to 57
 constexpr int letterA = 65;  // to 90
+constexpr int f1 = 112;      // to F12, 123
 constexpr int oem1 = 186;    // ; :
 constexpr int oemPlus = 187;
 constexpr int oemComma = 188;
@@ -54,6 +65,11 @@ class TPlatform {
   virtual void clearScene(uint32_t color) = 0;
   // Offers a 320 x 180 picture, scaled by 4, on the clipboard.
   virtual void setClipboardImage(const uint32_t* screen) = 0;
+  // The text on the clipboard (empty when it holds none, or a picture), lines
+  // ending in LF; and putting a text there. Whichever of a text and a
+  // picture was put there last is what the clipboard holds.
+  virtual std::u16string clipboardText() = 0;
+  virtual void setClipboardText(const std::u16string& text) = 0;
   // Alt+Tab: leave full screen; the device is lost until the window is restored.
   virtual void leaveFullscreen() = 0;
   // Back to full screen after the window was restored.

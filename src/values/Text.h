@@ -17,6 +17,14 @@ TText widen(std::string_view bytes);
 // Each code unit up to 255 becomes that byte; a larger unit becomes '?'.
 std::string narrow(TTextView text);
 
+// The code units of a UTF-8 text (the desktop's clipboard): a malformed
+// sequence gives U+FFFD, a character beyond U+FFFF a surrogate pair, and a
+// line's end (CR LF, or a lone CR) an LF.
+TText textFromUtf8(std::string_view utf8);
+
+// The UTF-8 of a text; a lone surrogate becomes U+FFFD.
+std::string utf8FromText(TTextView text);
+
 // The decimal digits of a number, with a leading '-' when negative.
 TText decimal(int64_t value);
 

@@ -58,6 +58,10 @@ class FakePlatform : public TPlatform {
   void requestClose() override { closing = true; }
   bool closeRequested() const override { return closing; }
   std::string documentsPath() override { return documents; }
+  std::u16string clipboardText() override { return clipboardTextHeld; }
+  void setClipboardText(const std::u16string& text) override { clipboardTextHeld = text; }
+
+  std::u16string clipboardTextHeld;
 };
 
 }  // namespace tundrix::testing

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "EditorFixture.h"
 #include "editor/Loader.h"
 #include "platform/headless/HeadlessMain.h"
 #include "platform/headless/HeadlessPlatform.h"
@@ -343,6 +344,23 @@ TEST_F(ScriptRunnerTest, ACloseInsideATickWaitsForTheTickToReturn) {
   EXPECT_EQ(out.str(), "") << "the script ended at close";
   runner.finish();
   EXPECT_EQ(form.editorSystem(), nullptr);
+}
+
+// The text clipboard: a file's lines come in with LF ends, whatever ended
+// them; a picture put there later takes its place, and a text the picture's.
+TEST_F(ScriptRunnerTest, TheTextClipboardHoldsAFileUntilAPictureTakesItsPlace) {
+  const std::filesystem::path in = folder / "in.txt";
+  std::ofstream(in, std::ios::binary) << "10 PRINT 1\r\n20 END\rcaf\xE9\nlast";
+  const std::string out1 = (folder / "out1.txt").string();
+  const std::string out2 = (folder / "out2.txt").string();
+  const std::string script = "settextclip " + in.string() + "\ntextclip " + out1 + "\nkey PRTSCR\ntextclip " + out2 +
+                             "\nsettextclip " + in.string() + "\nclipboard " + (folder / "no.png").string() + "\n";
+  const std::optional<TScriptError> error = runPart(script.c_str());
+  EXPECT_EQ(testing::fileBytes(out1), "10 PRINT 1\n20 END\ncaf\xE9\nlast");
+  EXPECT_EQ(platform.clipboardText(), u"10 PRINT 1\n20 END\ncaf\u00E9\nlast");
+  EXPECT_EQ(testing::fileBytes(out2), "") << "Print Screen took the text's place";
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->line, 6) << "the text took the picture's place";
 }
 
 TEST_F(ScriptRunnerTest, AnErrorInsideATickEndsTheScript) {

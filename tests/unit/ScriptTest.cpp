@@ -26,6 +26,8 @@ std::string render(const std::vector<TStep>& steps) {
       case TStepKind::screen: text += "screen"; break;
       case TStepKind::screenshot: text += "screenshot " + step.file; break;
       case TStepKind::clipboard: text += "clipboard " + step.file; break;
+      case TStepKind::setTextClip: text += "settextclip " + step.file; break;
+      case TStepKind::textClip: text += "textclip " + step.file; break;
       case TStepKind::minimize: text += "minimize"; break;
       case TStepKind::restore: text += "restore"; break;
       case TStepKind::close: text += "close"; break;
@@ -73,6 +75,10 @@ INSTANTIATE_TEST_SUITE_P(
         TStepsCase{"screen", "screen"},
         TStepsCase{"screenshot out/the banner.png", "screenshot out/the banner.png"},
         TStepsCase{"clipboard c.png", "clipboard c.png"},
+        TStepsCase{"settextclip in put.txt\ntextclip out.txt", "settextclip in put.txt, textclip out.txt"},
+        TStepsCase{"hold UP\nhold PGDN\nhold CTRL\nkey F1 0\nkey F12 0\nrelease INSERT",
+                   "press 38, press 34, press 17, press 112, release 112, tick 1, press 123, release 123, tick 1, "
+                   "release 45"},
         TStepsCase{"minimize\nrestore\nclose", "minimize, restore, close"},
         TStepsCase{"# a remark\n\n   \n\ttick 2\n  # indented remark\nscreen", "tick 2, screen"},
         TStepsCase{"tick 3\r\nscreen\r\n", "tick 3, screen"},
@@ -115,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TKeyNameCase{"'", vk::oem7}));
 
 TEST(ScriptKeyNames, OthersAreUnknown) {
-  for (const std::string_view name : {"", "a", "esc", "F1", "AA", "10", ";", "+", "\"", "SHIFT "}) {
+  for (const std::string_view name : {"", "a", "esc", "F0", "F13", "f1", "up", "AA", "10", ";", "+", "\"", "SHIFT "}) {
     EXPECT_FALSE(keyNamed(name).has_value()) << "'" << name << "'";
   }
 }
@@ -182,6 +188,8 @@ INSTANTIATE_TEST_SUITE_P(
         TErrorCase{"line", 1, "'line' needs a text"},
         TErrorCase{"screenshot", 1, "'screenshot' needs a file name"},
         TErrorCase{"clipboard ", 1, "'clipboard' needs a file name"},
+        TErrorCase{"settextclip", 1, "'settextclip' needs a file name"},
+        TErrorCase{"key F13", 1, "unknown key name 'F13'"},
         TErrorCase{"tick\ntype PRINT A;B", 2, "no key types the character ';'"},
         TErrorCase{"line X{", 1, "no key types the character '{'"},
         TErrorCase{"type a\tb", 1, "no key types the character code 9"},

@@ -15,6 +15,35 @@ TEST(Text, EveryByteSurvivesWideningAndNarrowing) {
   EXPECT_EQ(narrow(wide), all);
 }
 
+// The desktop's clipboard speaks UTF-8; texts are 16-bit units.
+TEST(Text, Utf8ComesInAsUnitsWithLfLineEnds) {
+  const struct {
+    std::string utf8;
+    TText text;
+  } cases[] = {
+      {"PRINT 1", u"PRINT 1"},
+      {"caf\xC3\xA9 \xE2\x82\xAC", u"caf\u00E9 \u20AC"},
+      {"\xF0\x9F\x98\x80", u"\U0001F600"},
+      {"a\r\nb\rc\nd", u"a\nb\nc\nd"},
+      {"\r\r\n", u"\n\n"},
+      {"x\xC3", u"x\uFFFD"},                     // cut short
+      {"\xC0\x80", u"\uFFFD\uFFFD"},             // an overlong form
+      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},   // a surrogate
+      {"\xFF\x41", u"\uFFFDA"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.utf8);
+    EXPECT_EQ(textFromUtf8(c.utf8), c.text);
+  }
+}
+
+TEST(Text, UnitsGoOutAsUtf8) {
+  EXPECT_EQ(utf8FromText(u"caf\u00E9 \u20AC\n"), "caf\xC3\xA9 \xE2\x82\xAC\n");
+  EXPECT_EQ(utf8FromText(u"\U0001F600"), "\xF0\x9F\x98\x80");
+  EXPECT_EQ(utf8FromText(TText(1, u'\xD800') + u"A"), "\xEF\xBF\xBD" "A");
+  EXPECT_EQ(textFromUtf8(utf8FromText(u"every \u00FF and \u0100")), u"every \u00FF and \u0100");
+}
+
 TEST(Text, UnitsAboveOneByteNarrowToAQuestionMark) {
   EXPECT_EQ(narrow(u"A\u0100B\uFFFF"), "A?B?");
 }

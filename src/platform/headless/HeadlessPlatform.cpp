@@ -1,7 +1,9 @@
 #include "platform/headless/HeadlessPlatform.h"
 
 #include <algorithm>
+#include <fstream>
 #include <ostream>
+#include <sstream>
 
 #include "platform/Signals.h"
 #include "platform/png/PngWriter.h"
@@ -33,7 +35,13 @@ void THeadlessPlatform::present(const uint32_t* screen) {
 
 void THeadlessPlatform::clearScene(uint32_t color) { picture_.fill(color); }
 
+void THeadlessPlatform::setClipboardText(const std::u16string& text) {
+  clipboard_.reset();
+  clipboardText_ = text;
+}
+
 void THeadlessPlatform::setClipboardImage(const uint32_t* screen) {
+  clipboardText_.reset();
   clipboard_.emplace();
   std::copy(screen, screen + screenPixels, clipboard_->begin());
 }
@@ -134,6 +142,8 @@ void TScriptRunner::carryOut(const TStep& step) {
         fail(step, "no picture on the clipboard (Print Screen was never pressed)");
       }
       break;
+    case TStepKind::setTextClip: putTextOnClipboard(step); break;
+    case TStepKind::textClip: writeClipboardText(step); break;
     case TStepKind::minimize:
       platform_.loseDevice();
       form_.FormResize(TWindowState::minimized);
@@ -163,6 +173,33 @@ void TScriptRunner::writePicture(const TStep& step, const TPixelMap& screen) {
   if (!writePngFile(step.file, picture.data(), pictureWidth, pictureHeight)) {
     fail(step, "cannot write the picture to '" + step.file + "'");
   }
+}
+
+// The file's bytes as Latin-1 characters, its lines ending in LF whatever
+// ended them in the file (LF, CR LF or a lone CR).
+void TScriptRunner::putTextOnClipboard(const TStep& step) {
+  std::ifstream file(step.file, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  if (!file) {
+    fail(step, "cannot read the text file '" + step.file + "'");
+    return;
+  }
+  std::u16string text;
+  const std::string read = bytes.str();
+  for (size_t i = 0; i < read.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(read[i]);
+    if (byte == '\r' && i + 1 < read.size() && read[i + 1] == '\n') continue;
+    text.push_back(byte == '\r' ? u'\n' : static_cast<char16_t>(byte));
+  }
+  platform_.setClipboardText(text);
+}
+
+// One byte a character, a character above 255 as '?'.
+void TScriptRunner::writeClipboardText(const TStep& step) {
+  std::ofstream file(step.file, std::ios::binary);
+  file << narrow(platform_.clipboardText());
+  if (!file) fail(step, "cannot write the clipboard's text to '" + step.file + "'");
 }
 
 void TScriptRunner::fail(const TStep& step, std::string message) {

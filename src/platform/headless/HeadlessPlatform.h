@@ -27,6 +27,8 @@ class THeadlessPlatform : public TPlatform {
   void present(const uint32_t* screen) override;
   void clearScene(uint32_t color) override;
   void setClipboardImage(const uint32_t* screen) override;
+  std::u16string clipboardText() override { return clipboardText_.value_or(std::u16string()); }
+  void setClipboardText(const std::u16string& text) override;
   void leaveFullscreen() override { deviceLost_ = true; }
   void goFullscreen() override { deviceLost_ = false; }
   void processMessages() override;
@@ -60,7 +62,9 @@ class THeadlessPlatform : public TPlatform {
   bool desktopClose_ = false;
   TPixelMap picture_{};
   int presentCount_ = 0;
+  // One of the two at a time: the last one put there.
   std::optional<TPixelMap> clipboard_;
+  std::optional<std::u16string> clipboardText_;
   std::function<void()> messageHandler_;
 };
 
@@ -99,6 +103,8 @@ class TScriptRunner {
   bool tickOfIdle(const TStep& step);
   void printScreen();
   void writePicture(const TStep& step, const TPixelMap& screen);
+  void putTextOnClipboard(const TStep& step);
+  void writeClipboardText(const TStep& step);
   void fail(const TStep& step, std::string message);
 
   TForm1& form_;

@@ -15,7 +15,7 @@ struct TKeyName {
   int key;
 };
 
-constexpr std::array<TKeyName, 20> namedKeys{{
+constexpr TKeyName namedKeys[] = {
     {"ESC", vk::escape},     {"ENTER", vk::enter},   {"BACKSPACE", vk::backspace},
     {"SPACE", vk::space},    {"SHIFT", vk::shift},   {"ALT", vk::alt},
     {"TAB", vk::tab},        {"PRTSCR", vk::printScreen}, {"DELETE", vk::del},
@@ -23,7 +23,16 @@ constexpr std::array<TKeyName, 20> namedKeys{{
     {"-", vk::oemMinus},     {".", vk::oemPeriod},   {"/", vk::oem2},
     {"`", vk::oem3},         {"[", vk::oem4},        {"\\", vk::oem5},
     {"]", vk::oem6},         {"'", vk::oem7},
-}};
+    // The keys the full-screen modes and the command line's editing read.
+    {"UP", vk::up},          {"DOWN", vk::down},     {"LEFT", vk::left},
+    {"RIGHT", vk::right},    {"HOME", vk::home},     {"END", vk::end},
+    {"PGUP", vk::pageUp},    {"PGDN", vk::pageDown}, {"INSERT", vk::insert},
+    {"CTRL", vk::control},   {"F1", vk::f1},         {"F2", vk::f1 + 1},
+    {"F3", vk::f1 + 2},      {"F4", vk::f1 + 3},     {"F5", vk::f1 + 4},
+    {"F6", vk::f1 + 5},      {"F7", vk::f1 + 6},     {"F8", vk::f1 + 7},
+    {"F9", vk::f1 + 8},      {"F10", vk::f1 + 9},    {"F11", vk::f1 + 10},
+    {"F12", vk::f1 + 11},
+};
 
 constexpr int shiftedPass = 1;
 
@@ -113,8 +122,8 @@ class TScriptReader {
       readHoldOrRelease(line);
     } else if (c == "tick" || c == "idle") {
       readTicks(line);
-    } else if (c == "screenshot" || c == "clipboard") {
-      readPictureFile(line);
+    } else if (c == "screenshot" || c == "clipboard" || c == "settextclip" || c == "textclip") {
+      readFileStep(line);
     } else if (c == "screen" || c == "minimize" || c == "restore" || c == "close") {
       if (takesNoArguments(line)) add(line.number, simpleKind(c));
     } else {
@@ -192,13 +201,19 @@ class TScriptReader {
     add(line.number, idle ? TStepKind::idle : TStepKind::tick).count = count;
   }
 
-  void readPictureFile(const TCommandLine& line) {
+  void readFileStep(const TCommandLine& line) {
     if (!line.rest || line.rest->empty()) {
       fail(line.number, quoted(line.command) + " needs a file name");
       return;
     }
-    const TStepKind kind = line.command == "screenshot" ? TStepKind::screenshot : TStepKind::clipboard;
-    add(line.number, kind).file = std::string(*line.rest);
+    add(line.number, fileStepKind(line.command)).file = std::string(*line.rest);
+  }
+
+  static TStepKind fileStepKind(std::string_view command) {
+    if (command == "screenshot") return TStepKind::screenshot;
+    if (command == "clipboard") return TStepKind::clipboard;
+    if (command == "settextclip") return TStepKind::setTextClip;
+    return TStepKind::textClip;
   }
 
   bool takesNoArguments(const TCommandLine& line) {

@@ -20,6 +20,8 @@ enum class TStepKind {
   screen,      // print the text layer
   screenshot,  // write the last presented picture to `file`
   clipboard,   // write the clipboard picture to `file`
+  setTextClip, // put the text of `file` on the clipboard
+  textClip,    // write the clipboard's text to `file`
   minimize,
   restore,
   close,
@@ -30,7 +32,7 @@ struct TStep {
   int line = 0;        // the script line it comes from
   int key = 0;         // press, release
   uint64_t count = 1;  // tick, idle
-  std::string file;    // screenshot, clipboard
+  std::string file;    // screenshot, clipboard, setTextClip, textClip
 
   friend bool operator==(const TStep&, const TStep&) = default;
 };

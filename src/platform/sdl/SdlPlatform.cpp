@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/Documents.h"
+#include "values/Text.h"
 #include "platform/Signals.h"
 
 namespace tundrix {
@@ -119,6 +120,23 @@ void TSdlPlatform::bindKeys() {
   bind(vk::oem5, SDL_SCANCODE_BACKSLASH);
   bind(vk::oem6, SDL_SCANCODE_RIGHTBRACKET);
   bind(vk::oem7, SDL_SCANCODE_APOSTROPHE);
+  bindEditingKeys();
+}
+
+// The keys the full-screen modes and the command line's editing read; a
+// running program's keyboard table has none of them.
+void TSdlPlatform::bindEditingKeys() {
+  bind(vk::control, SDL_SCANCODE_LCTRL, SDL_SCANCODE_RCTRL);
+  bind(vk::up, SDL_SCANCODE_UP);
+  bind(vk::down, SDL_SCANCODE_DOWN);
+  bind(vk::left, SDL_SCANCODE_LEFT);
+  bind(vk::right, SDL_SCANCODE_RIGHT);
+  bind(vk::home, SDL_SCANCODE_HOME);
+  bind(vk::end, SDL_SCANCODE_END);
+  bind(vk::pageUp, SDL_SCANCODE_PAGEUP);
+  bind(vk::pageDown, SDL_SCANCODE_PAGEDOWN);
+  bind(vk::insert, SDL_SCANCODE_INSERT);
+  for (int key = 0; key < 12; ++key) bind(vk::f1 + key, static_cast<SDL_Scancode>(SDL_SCANCODE_F1 + key));
 }
 
 // The state after this tick's event pump: a key pressed and released between
@@ -188,6 +206,19 @@ void TSdlPlatform::showColor(uint32_t color) {
 }
 
 void TSdlPlatform::setClipboardImage(const uint32_t* screen) { clipboard_.offer(screen); }
+
+// While the picture owns the selection, SDL would ask our own helper for
+// text and wait a second for an answer that cannot come within this call.
+std::u16string TSdlPlatform::clipboardText() {
+  if (clipboard_.ownsSelection() || !SDL_HasClipboardText()) return {};
+  char* utf8 = SDL_GetClipboardText();
+  if (utf8 == nullptr) return {};
+  std::u16string text = textFromUtf8(utf8);
+  SDL_free(utf8);
+  return text;
+}
+
+void TSdlPlatform::setClipboardText(const std::u16string& text) { SDL_SetClipboardText(utf8FromText(text).c_str()); }
 
 // ---------------------------------------------------------------- window
 

@@ -45,6 +45,8 @@ class TSdlPlatform final : public TPlatform {
   void present(const uint32_t* screen) override;
   void clearScene(uint32_t color) override;
   void setClipboardImage(const uint32_t* screen) override;
+  std::u16string clipboardText() override;
+  void setClipboardText(const std::u16string& text) override;
   void leaveFullscreen() override;
   void goFullscreen() override;
   void processMessages() override;
@@ -73,6 +75,7 @@ class TSdlPlatform final : public TPlatform {
   };
 
   void bindKeys();
+  void bindEditingKeys();
   void bind(int virtualKey, SDL_Scancode first, SDL_Scancode second = SDL_SCANCODE_UNKNOWN);
   void handle(const SDL_Event& event);
   void handleWindowEvent(const SDL_WindowEvent& event);

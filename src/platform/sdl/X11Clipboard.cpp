@@ -88,6 +88,9 @@ class TX11Clipboard::TConnection {
 
   void offer(const uint32_t* screen);
   void serve();
+  bool ownsSelection() const {
+    return owned_ && XGetSelectionOwner(display_, atom(clipboardAtom)) == window_;
+  }
 
  private:
   Atom atom(TAtomName name) const { return atoms_[name]; }
@@ -358,5 +361,7 @@ void TX11Clipboard::offer(const uint32_t* screen) {
 void TX11Clipboard::serve() {
   if (connection_) connection_->serve();
 }
+
+bool TX11Clipboard::ownsSelection() const { return connection_ && connection_->ownsSelection(); }
 
 }  // namespace tundrix

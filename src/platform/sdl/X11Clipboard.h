@@ -22,6 +22,9 @@ class TX11Clipboard {
   void offer(const uint32_t* screen);
   // Answers what other programs asked for since the last call.
   void serve();
+  // Whether the picture owns the CLIPBOARD selection at this moment (asked of
+  // the server: another program may have taken it since the last serve).
+  bool ownsSelection() const;
 
  private:
   class TConnection;
