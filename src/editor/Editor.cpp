@@ -243,8 +243,7 @@ bool TEditorSystem::closeQuery() {
   prgListing = false;
   fs->cursorHide();
   blankRow();
-  print(message);
-  print(saveFailure_);
+  printSaveMessage(message);
   blankRow();
   printLeaveUnsavedHint();
   leaveUnsaved_ = true;

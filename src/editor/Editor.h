@@ -103,7 +103,8 @@ class TEditorSystem {
   void commandRun();
   void startRun();
   void runSlice();
-  void endWithError(int32_t now);
+  // Ends the run inside a slice, the position kept at `now`.
+  void endRunAt(int32_t now);
   void presentText();
   void commandList(const TText& line);
   void commandDelete(const TText& line);
@@ -123,6 +124,7 @@ class TEditorSystem {
   // Prints the message of saving under `name`, and the reason on a row of
   // its own when the file could not be written. False after a failure.
   bool printSave(const TText& name);
+  bool printSaveMessage(const TText& message);
   bool printAutosave();
   void printLeaveUnsavedHint();
   void printInvalidFilename();

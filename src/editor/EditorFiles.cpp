@@ -73,8 +73,11 @@ TText TEditorSystem::saveProgram(const TText& name) {
   return name + u" Saved." + lineCount(data->lines);
 }
 
-bool TEditorSystem::printSave(const TText& name) {
-  print(saveProgram(name));
+bool TEditorSystem::printSave(const TText& name) { return printSaveMessage(saveProgram(name)); }
+
+// The message of the last save, and the reason it failed, if it did.
+bool TEditorSystem::printSaveMessage(const TText& message) {
+  print(message);
   if (saveFailure_.empty()) return true;
   print(saveFailure_);
   return false;
@@ -117,13 +120,11 @@ void TEditorSystem::loadNamed(const TText& name, const TText& remembered) {
       return;
     }
   }
+  // A bare SAVE must not cut a longer file back to what was loaded.
   const bool cutShort = read.cutShort;
-  lastSave = name;
+  lastSave = cutShort ? TText() : name;
   print(installProgram(name, std::move(read)));
-  if (cutShort) {
-    print(u"Only the first 9999 lines were loaded.");
-    lastSave.clear();
-  }
+  if (cutShort) print(u"Only the first 9999 lines were loaded.");
 }
 
 void TEditorSystem::commandSave(const TText& line) {

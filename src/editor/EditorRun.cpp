@@ -41,14 +41,14 @@ constexpr auto slowChunk = std::chrono::milliseconds(10);
 constexpr auto keepAliveEvery = std::chrono::milliseconds(100);
 
 // The clock of one slice. Once the slice has run 100 ms, and every 100 ms
-// after that, the window's events get through; Escape or a close then ends
-// the slice.
+// after that, it lets the window's events through.
 class TSliceWatch {
  public:
   int32_t chunkLength() const { return chunk_; }
 
-  // False when the slice must end here.
-  bool goesOn(TPlatform& platform) {
+  // Reads the clock after a chunk; true when the window's events have just
+  // been let through (so that Escape or a close can be seen).
+  bool letEventsThrough(TPlatform& platform) {
     const TSliceClock::time_point now = TSliceClock::now();
     const auto took = now - chunkStart_;
     if (took < shortChunk) {
@@ -57,13 +57,11 @@ class TSliceWatch {
       chunk_ = 1;
     }
     chunkStart_ = now;
-    if (now < nextKeepAlive_) return true;
+    if (now < nextKeepAlive_) return false;
     nextKeepAlive_ = now + keepAliveEvery;
-    {
-      const memory::TSlicePause windowEvents;
-      platform.keepAlive();
-    }
-    return !platform.keyHeld(vk::escape) && !platform.closeRequested();
+    const memory::TSlicePause windowEvents;
+    platform.keepAlive();
+    return true;
   }
 
  private:
@@ -150,7 +148,7 @@ void TEditorSystem::runSlice() {
   try {
     const memory::TSliceGuard budget;
     now = code[now].step(*code[now].instruction, now);
-    if (!d.runerror.empty()) return endWithError(now);
+    if (!d.runerror.empty()) return endRunAt(now);
     ++now;
     const int32_t codes = d.codes;
     TSliceWatch watch;
@@ -164,7 +162,7 @@ void TEditorSystem::runSlice() {
         if (!next.fast) [[unlikely]] {
           if (next.setsTiming) {
             now = next.step(*next.instruction, now);
-            if (!d.runerror.empty()) return endWithError(now);
+            if (!d.runerror.empty()) return endRunAt(now);
             ++now;
             limit = std::min(d.timing, chunkEnd);
             continue;
@@ -173,17 +171,13 @@ void TEditorSystem::runSlice() {
           if (slowWaits) break;
         }
         now = next.step(*next.instruction, now);
-        if (!d.runerror.empty()) [[unlikely]] return endWithError(now);
+        if (!d.runerror.empty()) [[unlikely]] return endRunAt(now);
         ++now;
       }
       if (slowWaits || now >= codes || counter >= d.timing) break;
-      if (!watch.goesOn(platform_)) {
-        if (platform_.keyHeld(vk::escape)) {
-          d.now = now;
-          prgExit();
-          return;
-        }
-        break;
+      if (watch.letEventsThrough(platform_)) {
+        if (platform_.keyHeld(vk::escape)) return endRunAt(now);
+        if (platform_.closeRequested()) break;
       }
     }
     d.now = now;
@@ -194,7 +188,7 @@ void TEditorSystem::runSlice() {
   }
 }
 
-void TEditorSystem::endWithError(int32_t now) {
+void TEditorSystem::endRunAt(int32_t now) {
   data->now = now;
   prgExit();
 }

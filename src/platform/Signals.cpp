@@ -46,6 +46,4 @@ void watchEndSignals() {
 
 int endSignal() { return arrived; }
 
-void clearEndSignal() { arrived = 0; }
-
 }  // namespace tundrix

@@ -14,7 +14,4 @@ void watchEndSignals();
 // The signal that asked the machine to end, or 0.
 int endSignal();
 
-// Forgets a signal that was taken care of (for tests that raise one).
-void clearEndSignal();
-
 }  // namespace tundrix

@@ -54,10 +54,6 @@ TText textFromUtf8(std::string_view utf8) {
       continue;
     }
     i += length;
-    if (code == U'\r') {
-      if (i < utf8.size() && utf8[i] == '\n') ++i;
-      code = U'\n';
-    }
     if (code > 0xFFFF) {
       code -= 0x10000;
       text.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
@@ -66,7 +62,17 @@ TText textFromUtf8(std::string_view utf8) {
       text.push_back(static_cast<char16_t>(code));
     }
   }
-  return text;
+  return withLfLineEnds(text);
+}
+
+TText withLfLineEnds(TTextView text) {
+  TText out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') continue;
+    out.push_back(text[i] == u'\r' ? u'\n' : text[i]);
+  }
+  return out;
 }
 
 std::string utf8FromText(TTextView text) {

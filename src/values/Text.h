@@ -22,6 +22,9 @@ std::string narrow(TTextView text);
 // line's end (CR LF, or a lone CR) an LF.
 TText textFromUtf8(std::string_view utf8);
 
+// The text with every line's end (CR LF, a lone CR or LF) an LF.
+TText withLfLineEnds(TTextView text);
+
 // The UTF-8 of a text; a lone surrogate becomes U+FFFD.
 std::string utf8FromText(TTextView text);
 

@@ -185,14 +185,7 @@ void TScriptRunner::putTextOnClipboard(const TStep& step) {
     fail(step, "cannot read the text file '" + step.file + "'");
     return;
   }
-  std::u16string text;
-  const std::string read = bytes.str();
-  for (size_t i = 0; i < read.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(read[i]);
-    if (byte == '\r' && i + 1 < read.size() && read[i + 1] == '\n') continue;
-    text.push_back(byte == '\r' ? u'\n' : static_cast<char16_t>(byte));
-  }
-  platform_.setClipboardText(text);
+  platform_.setClipboardText(withLfLineEnds(widen(bytes.str())));
 }
 
 // One byte a character, a character above 255 as '?'.

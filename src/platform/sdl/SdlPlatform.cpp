@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "platform/Documents.h"
-#include "values/Text.h"
 #include "platform/Signals.h"
+#include "values/Text.h"
 
 namespace tundrix {
 
