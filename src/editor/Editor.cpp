@@ -23,7 +23,7 @@ uint32_t clockSeed() {
 }  // namespace
 
 TEditorSystem::TEditorSystem(TForm1* f1, TForm1* f2, TPlatform& platform, TStartOptions options)
-    : form1(f1), form2(f2), platform_(platform), options_(options) {}
+    : form1(f1), form2(f2), editKeys_(platform), platform_(platform), options_(options) {}
 
 TEditorSystem::~TEditorSystem() {
   painted = false;
@@ -106,6 +106,8 @@ void TEditorSystem::editorTimer() {
     runningTick();
   } else if (prgListing && !busy) {
     listingTick();
+  } else if (mode_ && !busy) {
+    modeTick();
   } else {
     commandLineTick();
   }
@@ -151,11 +153,17 @@ void TEditorSystem::commandLineTick() {
   busy = true;
   fs->cursorX = 0;
   fs->keyPoll();
-  if (fs->textInput(s)) {
+  editKeys_.poll(TEditKeys::lineKeys());
+  if (platform_.keyHeld(vk::control)) takeControlKeys();
+  while (const std::optional<TKeyEvent> key = editKeys_.next()) commandLine_.editKey(*key, *fs, s);
+  if (commandLine_.pasting()) {
+    if (servePaste()) return;  // the window closes; touch nothing more
+  } else if (commandLine_.input(*fs, s)) {
     TText line = std::move(s);
     s.clear();
+    commandLine_.remember(line);
     executeLine(std::move(line));
-    if (platform_.closeRequested()) return;  // the window closes; touch nothing more
+    if (platform_.closeRequested()) return;
   }
   fs->showMapLetter();
   fs->showMapPixel();
@@ -186,9 +194,8 @@ void TEditorSystem::executeLine(TText line) {
   } else if (line == u"TUTORIAL") {
     print(u"TUTORIAL UNDER DEVELOPMENT.");
     blankRow();
-  } else if (line == u"EDIT") {
-    print(u"FULLSCREEN EDITOR UNDER DEVELOPMENT.");
-    blankRow();
+  } else if (line == u"EDIT" || beginsWith(line, u"EDIT ")) {
+    commandEdit(line);
   } else if (line == u"ARCHIVE" || line == u"PLAY") {
     print(u"ARCHIVE SYSTEM UNDER DEVELOPMENT.");
     blankRow();
@@ -233,6 +240,7 @@ void TEditorSystem::printLeaveUnsavedHint() {
 
 bool TEditorSystem::closeQuery() {
   if (exited_ || data == nullptr) return true;
+  if (mode_) mode_->leaving();
   const TText message = saveProgram(autosaveName);
   if (saveFailure_.empty() || leaveUnsaved_) {
     exited_ = true;
@@ -241,6 +249,7 @@ bool TEditorSystem::closeQuery() {
   // The message has to be seen: the program or the listing stops for it.
   if (prgRunning) prgExit();
   prgListing = false;
+  closeMode();
   fs->cursorHide();
   blankRow();
   printSaveMessage(message);
@@ -254,6 +263,7 @@ bool TEditorSystem::closeQuery() {
 void TEditorSystem::closing() {
   if (exited_ || data == nullptr) return;
   exited_ = true;
+  if (mode_) mode_->leaving();
   saveProgram(autosaveName);
 }
 

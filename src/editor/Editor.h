@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "compiler/Compiler.h"
+#include "editor/CommandLine.h"
+#include "editor/FullScreenMode.h"
 #include "help/HelpSystem.h"
 #include "platform/Platform.h"
+#include "screen/EditKeys.h"
 #include "screen/Fullscreen320.h"
 #include "values/Data.h"
 #include "values/Text.h"
@@ -89,10 +92,25 @@ class TEditorSystem {
   // Carries out a finished command line (already taken from `s`).
   void executeLine(TText line);
 
+  // The full-screen mode that has the screen (the editor), or none.
+  TFullScreenMode* mode() const { return mode_.get(); }
+  const TCommandLine& commandLine() const { return commandLine_; }
+
  private:
   void runningTick();
   void listingTick();
   void commandLineTick();
+  void modeTick();
+
+  // Full-screen modes take the screen and give it back as they found it.
+  void openMode(std::unique_ptr<TFullScreenMode> mode);
+  void closeMode();
+  void commandEdit(const TText& line);
+  // The keys typed with Control held at the command line: Ctrl+V pastes.
+  void takeControlKeys();
+  // Enters the lines of a paste, as many as a tick allows; true when the
+  // window is closing.
+  bool servePaste();
 
   void blankRow() { fs->txprintnext(); }
   void print(TTextView message) { fs->txprintln(message); }
@@ -149,6 +167,11 @@ class TEditorSystem {
     bool setsTiming;
   };
   std::vector<TCode> code_;
+
+  TEditKeys editKeys_;
+  TCommandLine commandLine_;
+  std::unique_ptr<TFullScreenMode> mode_;
+  std::optional<TSavedScreen> modeScreen_;
 
   TPlatform& platform_;
   TStartOptions options_;

@@ -218,6 +218,15 @@ void TFullscreen::cursorHide() { setGlyphAtCursor(32); }
 void TFullscreen::cursorShow() {
   if (cursorMode == 0) setGlyphAtCursor(cursorGlyph);
   if (cursorMode == 1) setGlyphAtCursor(32);
+  advanceBlink();
+}
+
+void TFullscreen::cursorShowInside() {
+  if (cursorMode == 0) setGlyphAtCursor(cursorGlyph);
+  advanceBlink();
+}
+
+void TFullscreen::advanceBlink() {
   ++cursorCount;
   if (cursorCount > blinkPhaseLength - 1) {
     ++cursorMode;
@@ -251,10 +260,14 @@ uint8_t TFullscreen::keyCharacter(int virtualKey, bool shifted) {
   }
 }
 
-void TFullscreen::keyPoll() {
-  if (!platform_.deviceReady()) return;
+void TFullscreen::serveSystemKeys() {
   if (PrtScr()) copyToClipboard();
   if (altTab()) platform_.leaveFullscreen();
+}
+
+void TFullscreen::keyPoll() {
+  if (!platform_.deviceReady()) return;
+  serveSystemKeys();
   for (const int key : sampledKeys) {
     const uint8_t ch = keyCharacter(key, platform_.keyHeld(vk::shift));
     if (platform_.keyHeld(key)) {
@@ -277,6 +290,18 @@ uint8_t TFullscreen::keyPress() {
   return ch;
 }
 
+bool TFullscreen::typable(uint8_t ch) {
+  return (ch >= 32 && ch <= 57) || (ch >= 60 && ch <= 122) || ch == 124 || ch == 126;
+}
+
+void TFullscreen::nextInputRow() {
+  if (cursorY > textRows - 2) {
+    scrollMapLetter();
+  } else {
+    ++cursorY;
+  }
+}
+
 bool TFullscreen::textInput(TText& s) {
   constexpr size_t longestLine = 39;
   cursorHide();
@@ -297,13 +322,9 @@ bool TFullscreen::textInput(TText& s) {
     } else if (ch == 13) {
       setGlyphAtCursor(32);
       cursorX = 0;
-      if (cursorY > textRows - 2) {
-        scrollMapLetter();
-      } else {
-        ++cursorY;
-      }
+      nextInputRow();
       entered = true;
-    } else if ((ch >= 32 && ch <= 57) || (ch >= 60 && ch <= 122) || ch == 124 || ch == 126) {
+    } else if (typable(ch)) {
       if (s.size() < longestLine) {
         s.push_back(ch);
         setGlyphAtCursor(ch);

@@ -103,11 +103,20 @@ class TFullscreen {
   static TAStr wrap(TTextView s);
   void cursorShow();
   void cursorHide();
+  // The cursor over a character of the line: the underscore in its first
+  // blink phase, the character in the others.
+  void cursorShowInside();
 
   // Keyboard.
   void keyPoll();
   uint8_t keyPress();
   bool textInput(TText& s);
+  // Whether the command line takes the character.
+  static bool typable(uint8_t ch);
+  // Enter on the command line: the next row, scrolling at the bottom.
+  void nextInputRow();
+  // Print Screen and Alt+Tab, which every poll of the keyboard serves.
+  void serveSystemKeys();
 
   // Presentation.
   void displayEngine();
@@ -125,6 +134,7 @@ class TFullscreen {
 
  private:
   void advanceCursor();
+  void advanceBlink();
   void setGlyphAtCursor(uint8_t b);
   void copyToClipboard();
 

@@ -68,7 +68,6 @@ TEST_F(EditorTest, CommandsAnswerWithTheirMessages) {
     std::vector<std::string> rows;
   } cases[] = {
       {u"TUTORIAL", {"TUTORIAL UNDER DEVELOPMENT.", ""}},
-      {u"edit", {"FULLSCREEN EDITOR UNDER DEVELOPMENT.", ""}},
       {u"  Archive  ", {"ARCHIVE SYSTEM UNDER DEVELOPMENT.", ""}},
       {u"PLAY", {"ARCHIVE SYSTEM UNDER DEVELOPMENT.", ""}},
       {u"HELLO WORLD", {"", "SYNTAX ERROR.", ""}},

@@ -1,0 +1,90 @@
+// The full-screen modes as states of the tick, and what the command line
+// does beyond typing: the editor (EDIT), Control keys and pasted text.
+
+#include <utility>
+
+#include "editor/Editor.h"
+#include "editor/FullScreenEditor.h"
+#include "editor/PastedText.h"
+
+namespace tundrix {
+
+namespace {
+
+// A paste of a whole program is entered over a few ticks, not in one.
+constexpr int pastedLinesPerTick = 200;
+
+}  // namespace
+
+void TEditorSystem::openMode(std::unique_ptr<TFullScreenMode> mode) {
+  modeScreen_.emplace(*fs);
+  fs->displayMode = 0;
+  fs->offscreen = false;
+  editKeys_.ignoreHeldKeys();
+  mode_ = std::move(mode);
+  mode_->tick(editKeys_);
+}
+
+void TEditorSystem::closeMode() {
+  if (!mode_) return;
+  mode_->leaving();
+  mode_.reset();
+  modeScreen_->restore(*fs);
+  modeScreen_.reset();
+}
+
+void TEditorSystem::modeTick() {
+  busy = true;
+  if (platform_.deviceReady()) fs->serveSystemKeys();
+  editKeys_.poll(TEditKeys::modeKeys());
+  const TModeNext next = mode_->tick(editKeys_);
+  if (next != TModeNext::stay) closeMode();
+  if (next == TModeNext::leaveAndRun) commandRun();
+  presentText();
+  busy = false;
+}
+
+void TEditorSystem::commandEdit(const TText& line) {
+  const int32_t last = data->lines < TProgramData::maxLines ? data->lines : data->lines - 1;
+  int64_t start = 0;
+  if (line.size() > 4) {
+    const TText e = trimSpaces(skip(5, line));
+    if (TVariable::getType(e) != 1) {
+      printBetweenBlankRows(u"Requires a valid line number.");
+      return;
+    }
+    start = TVariable::unStringInt(e);
+    if (start < 0 || start > last) {
+      printBetweenBlankRows(u"Line number out of range.");
+      return;
+    }
+  }
+  openMode(std::make_unique<TFullScreenEditor>(*fs, platform_, *data, lastSave, static_cast<int32_t>(start)));
+}
+
+void TEditorSystem::takeControlKeys() {
+  for (uint8_t ch = fs->keyPress(); ch != 0; ch = fs->keyPress()) {
+    if (ch == 'V' || ch == 'v') commandLine_.paste(platform_.clipboardText(), *fs, s);
+  }
+}
+
+bool TEditorSystem::servePaste() {
+  for (int n = 0; n < pastedLinesPerTick; ++n) {
+    std::optional<TText> line = commandLine_.nextPastedLine();
+    if (!line) break;
+    fs->cursorX = 0;
+    fs->txprintln(*line);
+    executeLine(std::move(*line));
+    if (platform_.closeRequested()) return true;
+    if (prgRunning || prgListing || mode_) return false;
+  }
+  if (const std::optional<size_t> refused = commandLine_.takeRefusal()) {
+    blankRow();
+    fs->txprintlnwrap(u"Pasted line " + decimal(static_cast<int64_t>(*refused) + 1) +
+                      u" has a character outside Latin-1; it and the lines after it were not entered.");
+    blankRow();
+  }
+  return false;
+}
+
+}  // namespace tundrix

@@ -1,0 +1,426 @@
+#include "editor/FullScreenEditor.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "editor/PastedText.h"
+
+namespace tundrix {
+
+namespace {
+
+constexpr int vkF3 = vk::f1 + 2;
+constexpr int vkF5 = vk::f1 + 4;
+constexpr size_t longestFind = 30;
+constexpr size_t longestLineNumber = 5;
+
+const TText noText;
+
+char16_t upperCased(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c; }
+
+TText padded(int32_t number, int32_t width) {
+  TText digits = decimal(number);
+  if (static_cast<int32_t>(digits.size()) < width) digits.insert(0, static_cast<size_t>(width) - digits.size(), u'0');
+  return digits;
+}
+
+// A character the keyboard types in a mode, or 0.
+char16_t typedCharacter(const TKeyEvent& key) {
+  const uint8_t ch = TFullscreen::keyCharacter(key.key, key.shift);
+  return ch >= 32 ? upperCased(ch) : 0;
+}
+
+}  // namespace
+
+TFullScreenEditor::TFullScreenEditor(TFullscreen& fs, TPlatform& platform, TProgramData& data, TText name,
+                                     int32_t line)
+    : fs_(fs), platform_(platform), data_(data), name_(std::move(name)) {
+  moveTo(std::clamp(line, 0, lastLine()), 0);
+}
+
+TModeNext TFullScreenEditor::tick(TEditKeys& keys) {
+  TModeNext next = TModeNext::stay;
+  while (next == TModeNext::stay) {
+    const std::optional<TKeyEvent> key = keys.next();
+    if (!key) break;
+    next = press(*key);
+  }
+  if (next == TModeNext::stay) draw();
+  return next;
+}
+
+void TFullScreenEditor::leaving() {
+  for (int32_t i = 0; i < data_.lines; ++i) {
+    TText& line = data_.source[static_cast<size_t>(i)];
+    if (!line.empty() && (line.front() == u' ' || line.back() == u' ')) line = trimSpaces(line);
+  }
+}
+
+// ---------------------------------------------------------------- lines
+
+int32_t TFullScreenEditor::lastLine() const {
+  return data_.lines < TProgramData::maxLines ? data_.lines : data_.lines - 1;
+}
+
+const TText& TFullScreenEditor::text(int32_t line) const {
+  return line < data_.lines ? data_.source[static_cast<size_t>(line)] : noText;
+}
+
+int32_t TFullScreenEditor::numberWidth() const {
+  return static_cast<int32_t>(decimal(std::max(data_.lines - 1, 0)).size());
+}
+
+bool TFullScreenEditor::replace(int32_t first, int32_t count, std::vector<TText> lines, bool record) {
+  const auto added = static_cast<int32_t>(lines.size());
+  const int32_t total = data_.lines - count + added;
+  if (total > TProgramData::maxLines) {
+    message_ = fullMessage;
+    return false;
+  }
+  auto& source = data_.source;
+  const auto at = [&](int32_t i) { return source.begin() + i; };
+  if (record) {
+    TUndoStep step{first, {}, added, line_, column_};
+    step.before.assign(std::make_move_iterator(at(first)), std::make_move_iterator(at(first + count)));
+    undo_.push_back(std::move(step));
+    if (undo_.size() > undoSteps) undo_.pop_front();
+  }
+  if (added > count) {
+    std::move_backward(at(first + count), at(data_.lines), at(total));
+  } else if (added < count) {
+    std::move(at(first + count), at(data_.lines), at(first + added));
+    std::for_each(at(total), at(data_.lines), [](TText& gone) { gone.clear(); });
+  }
+  std::move(lines.begin(), lines.end(), at(first));
+  data_.lines = total;
+  changed_ = true;
+  return true;
+}
+
+// The cursor's line gets `newText`; typing in a row groups into one undo step.
+void TFullScreenEditor::replaceLine(TText newText) {
+  const bool grouped = typingGroup_ && line_ < data_.lines;
+  replace(line_, line_ < data_.lines ? 1 : 0, {std::move(newText)}, !grouped);
+}
+
+// ---------------------------------------------------------------- the cursor
+
+void TFullScreenEditor::moveTo(int32_t line, int32_t column) {
+  line_ = std::clamp(line, 0, std::max(lastLine(), 0));
+  column_ = std::clamp(column, 0, static_cast<int32_t>(text(line_).size()));
+  goalColumn_ = column_;
+  keepCursorInView();
+}
+
+void TFullScreenEditor::moveVertically(int32_t lines) {
+  const int32_t goal = goalColumn_;
+  moveTo(line_ + lines, goal);
+  goalColumn_ = goal;
+}
+
+void TFullScreenEditor::keepCursorInView() {
+  if (line_ < top_) top_ = line_;
+  if (line_ >= top_ + contentRows) top_ = line_ - contentRows + 1;
+  const int32_t width = textColumns - textLeft();
+  if (column_ < left_) left_ = column_;
+  if (column_ >= left_ + width) left_ = column_ - width + 1;
+}
+
+// ---------------------------------------------------------------- keys
+
+TModeNext TFullScreenEditor::press(const TKeyEvent& key) {
+  message_.clear();
+  if (prompt_ != TPrompt::none) {
+    promptKey(key);
+    return TModeNext::stay;
+  }
+  const bool typing = !key.control && typedCharacter(key) != 0;
+  if (!typing) typingGroup_ = false;
+  const bool keepsMark = (key.shift && (key.key == vk::up || key.key == vk::down)) ||
+                         (key.control && key.key == 'C');
+  if (!keepsMark) markAnchor_.reset();
+  if (key.control) {
+    controlKey(key);
+    return TModeNext::stay;
+  }
+  return plainKey(key);
+}
+
+TModeNext TFullScreenEditor::plainKey(const TKeyEvent& key) {
+  switch (key.key) {
+    case vk::escape: return TModeNext::leave;
+    case vkF5: return TModeNext::leaveAndRun;
+    case vkF3: findText_.empty() ? openPrompt(TPrompt::find) : find(); break;
+    case vk::up: key.shift ? mark(-1) : moveVertically(-1); break;
+    case vk::down: key.shift ? mark(1) : moveVertically(1); break;
+    case vk::pageUp:
+      top_ = std::max(top_ - contentRows, 0);
+      moveVertically(-contentRows);
+      break;
+    case vk::pageDown:
+      top_ = std::min(top_ + contentRows, std::max(lastLine() - contentRows + 1, 0));
+      moveVertically(contentRows);
+      break;
+    case vk::left:
+      if (column_ > 0) {
+        moveTo(line_, column_ - 1);
+      } else if (line_ > 0) {
+        moveTo(line_ - 1, static_cast<int32_t>(text(line_ - 1).size()));
+      }
+      break;
+    case vk::right:
+      if (column_ < static_cast<int32_t>(text(line_).size())) {
+        moveTo(line_, column_ + 1);
+      } else if (line_ < lastLine()) {
+        moveTo(line_ + 1, 0);
+      }
+      break;
+    case vk::home: moveTo(line_, 0); break;
+    case vk::end: moveTo(line_, static_cast<int32_t>(text(line_).size())); break;
+    case vk::insert: overwrite_ = !overwrite_; break;
+    case vk::del: deleteForward(); break;
+    case vk::backspace: backspace(); break;
+    case vk::enter: splitLine(); break;
+    default:
+      if (const char16_t c = typedCharacter(key); c != 0) typeCharacter(c);
+      break;
+  }
+  return TModeNext::stay;
+}
+
+void TFullScreenEditor::controlKey(const TKeyEvent& key) {
+  switch (key.key) {
+    case vk::home: moveTo(0, 0); break;
+    case vk::end: moveTo(std::max(data_.lines - 1, 0), 0); break;
+    case 'C': copyLines(); break;
+    case 'X': cutLines(); break;
+    case 'V': paste(); break;
+    case 'Y': deleteLine(); break;
+    case 'Z': undo(); break;
+    case 'F': openPrompt(TPrompt::find); break;
+    case 'G': openPrompt(TPrompt::line); break;
+    default: break;
+  }
+}
+
+// ---------------------------------------------------------------- editing
+
+void TFullScreenEditor::typeCharacter(char16_t c) {
+  TText changed = text(line_);
+  const auto at = static_cast<size_t>(column_);
+  if (overwrite_ && at < changed.size()) {
+    changed[at] = c;
+  } else {
+    changed.insert(at, 1, c);
+  }
+  const int32_t line = line_;
+  replaceLine(std::move(changed));
+  typingGroup_ = true;
+  moveTo(line, column_ + 1);
+}
+
+void TFullScreenEditor::splitLine() {
+  const TText& whole = text(line_);
+  const auto at = static_cast<size_t>(column_);
+  const bool onLastPosition = line_ >= data_.lines;
+  std::vector<TText> parts{whole.substr(0, at)};
+  if (!onLastPosition) parts.push_back(whole.substr(at));
+  if (replace(line_, onLastPosition ? 0 : 1, std::move(parts))) moveTo(line_ + 1, 0);
+}
+
+void TFullScreenEditor::backspace() {
+  if (column_ > 0) {
+    TText changed = text(line_);
+    changed.erase(static_cast<size_t>(column_) - 1, 1);
+    const int32_t column = column_ - 1;
+    replaceLine(std::move(changed));
+    moveTo(line_, column);
+  } else if (line_ > 0 && line_ < data_.lines) {
+    const TText& previous = text(line_ - 1);
+    const auto joint = static_cast<int32_t>(previous.size());
+    if (replace(line_ - 1, 2, {previous + text(line_)})) moveTo(line_ - 1, joint);
+  } else if (line_ > 0) {
+    moveTo(line_ - 1, static_cast<int32_t>(text(line_ - 1).size()));
+  }
+}
+
+void TFullScreenEditor::deleteForward() {
+  if (line_ >= data_.lines) return;
+  const TText& current = text(line_);
+  if (column_ < static_cast<int32_t>(current.size())) {
+    TText changed = current;
+    changed.erase(static_cast<size_t>(column_), 1);
+    replaceLine(std::move(changed));
+  } else if (line_ + 1 < data_.lines) {
+    replace(line_, 2, {current + text(line_ + 1)});
+  }
+  moveTo(line_, column_);
+}
+
+void TFullScreenEditor::deleteLine() {
+  if (line_ >= data_.lines) return;
+  replace(line_, 1, {});
+  moveTo(line_, 0);
+}
+
+void TFullScreenEditor::mark(int32_t lines) {
+  if (data_.lines == 0) return;
+  if (!markAnchor_) markAnchor_ = std::min(line_, data_.lines - 1);
+  moveVertically(lines);
+}
+
+std::pair<int32_t, int32_t> TFullScreenEditor::chosenLines() const {
+  if (!markAnchor_) return {line_, line_};
+  const int32_t last = data_.lines - 1;
+  return {std::min({*markAnchor_, line_, last}), std::min(std::max(*markAnchor_, line_), last)};
+}
+
+void TFullScreenEditor::copyLines() {
+  const auto [first, last] = chosenLines();
+  if (first >= data_.lines) return;
+  TText copied;
+  for (int32_t i = first; i <= last; ++i) copied += text(i) + u"\n";
+  platform_.setClipboardText(copied);
+}
+
+void TFullScreenEditor::cutLines() {
+  const auto [first, last] = chosenLines();
+  if (first >= data_.lines) return;
+  copyLines();
+  replace(first, last - first + 1, {});
+  moveTo(first, 0);
+}
+
+void TFullScreenEditor::paste() {
+  TPastedText pasted = splitPastedText(platform_.clipboardText());
+  if (pasted.lines.empty()) return;
+  if (pasted.foreignLine) {
+    message_ = foreignLineMessage(*pasted.foreignLine);
+    return;
+  }
+  if (pasted.singleFragment()) {
+    TText changed = text(line_);
+    const TText inserted = upperCase(pasted.lines.front());
+    changed.insert(static_cast<size_t>(column_), inserted);
+    const int32_t line = line_;
+    const int32_t column = column_ + static_cast<int32_t>(inserted.size());
+    typingGroup_ = false;
+    replaceLine(std::move(changed));
+    moveTo(line, column);
+    return;
+  }
+  for (TText& line : pasted.lines) line = upperCase(trimSpaces(line));
+  const auto count = static_cast<int32_t>(pasted.lines.size());
+  if (replace(line_, 0, std::move(pasted.lines))) moveTo(line_ + count, 0);
+}
+
+void TFullScreenEditor::undo() {
+  if (undo_.empty()) return;
+  TUndoStep step = std::move(undo_.back());
+  undo_.pop_back();
+  replace(step.first, step.afterCount, std::move(step.before), false);
+  moveTo(step.line, step.column);
+}
+
+// ---------------------------------------------------------------- find and go to
+
+void TFullScreenEditor::openPrompt(TPrompt prompt) {
+  prompt_ = prompt;
+  promptText_.clear();
+}
+
+void TFullScreenEditor::promptKey(const TKeyEvent& key) {
+  if (key.control) return;
+  const size_t longest = prompt_ == TPrompt::find ? longestFind : longestLineNumber;
+  switch (key.key) {
+    case vk::escape: prompt_ = TPrompt::none; return;
+    case vk::backspace:
+      if (!promptText_.empty()) promptText_.pop_back();
+      return;
+    case vk::enter: {
+      const TPrompt answered = std::exchange(prompt_, TPrompt::none);
+      if (promptText_.empty()) return;
+      if (answered == TPrompt::find) {
+        findText_ = promptText_;
+        find();
+      } else {
+        goToLine();
+      }
+      return;
+    }
+    default: break;
+  }
+  const char16_t c = typedCharacter(key);
+  const bool accepted = prompt_ == TPrompt::find ? c != 0 : (c >= u'0' && c <= u'9');
+  if (accepted && promptText_.size() < longest) promptText_.push_back(c);
+}
+
+// From just after the cursor to the end, then from the start round to the
+// cursor.
+void TFullScreenEditor::find() {
+  const int32_t lines = data_.lines;
+  for (int32_t step = 0; step <= lines && lines > 0; ++step) {
+    const int32_t line = (std::min(line_, lines - 1) + step) % lines;
+    const size_t from = step == 0 ? static_cast<size_t>(column_) + 1 : 0;
+    const size_t found = from > text(line).size() ? TText::npos : text(line).find(findText_, from);
+    if (found == TText::npos) continue;
+    moveTo(line, static_cast<int32_t>(found));
+    return;
+  }
+  message_ = u"NOT FOUND: " + findText_;
+}
+
+void TFullScreenEditor::goToLine() {
+  int32_t line = 0;
+  for (const char16_t digit : promptText_) line = line * 10 + (digit - u'0');
+  moveTo(line, 0);
+}
+
+// ---------------------------------------------------------------- drawing
+
+TText TFullScreenEditor::title() const {
+  if (prompt_ == TPrompt::find) return u"FIND: " + promptText_;
+  if (prompt_ == TPrompt::line) return u"GO TO LINE: " + promptText_;
+  if (!message_.empty()) return message_;
+  TText where = u"LINE " + decimal(line_) + u"/" + decimal(data_.lines) + u" COL " + decimal(column_ + 1);
+  if (overwrite_) where += u" OVR";
+  if (changed_) where += u" *";
+  const TText name = name_.empty() ? TText(u"NEW PROGRAM") : name_;
+  const size_t room = textColumns - where.size() - 1;
+  TText bar = name.substr(0, room);
+  bar.resize(room + 1, u' ');
+  return bar + where;
+}
+
+void TFullScreenEditor::draw() {
+  drawBar(fs_, titleRow, title());
+  drawContent();
+  drawBar(fs_, keyBarRow, keyBar);
+  if (prompt_ != TPrompt::none) {
+    const TText shown = title();
+    reverseCell(fs_, static_cast<int32_t>(shown.size()), titleRow);
+  }
+}
+
+void TFullScreenEditor::drawContent() {
+  const int32_t width = numberWidth();
+  const int32_t left = textLeft();
+  const auto [markFirst, markLast] = chosenLines();
+  for (int32_t row = 0; row < contentRows; ++row) {
+    const int32_t line = top_ + row;
+    const int32_t y = row + 1;
+    if (line >= data_.lines) {
+      drawRow(fs_, y, u"");
+      continue;
+    }
+    const TText& whole = text(line);
+    const TTextView shown = static_cast<size_t>(left_) < whole.size() ? TTextView(whole).substr(static_cast<size_t>(left_)) : TTextView();
+    drawRow(fs_, y, padded(line, width) + u" " + TText(shown.substr(0, static_cast<size_t>(textColumns - left))));
+    if (markAnchor_ && line >= markFirst && line <= markLast) {
+      for (int32_t x = 0; x < textColumns; ++x) reverseCell(fs_, x, y);
+    }
+  }
+  if (prompt_ == TPrompt::none) reverseCell(fs_, left + column_ - left_, line_ - top_ + 1);
+}
+
+}  // namespace tundrix

@@ -1,0 +1,104 @@
+#pragma once
+// EDIT: the program's lines on the whole screen, edited in place. Every
+// change goes straight into the program's line store, so LIST, SAVE and RUN
+// see it at once; a change is undone by putting back the lines it replaced.
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "editor/FullScreenMode.h"
+#include "platform/Platform.h"
+#include "values/Data.h"
+
+namespace tundrix {
+
+class TFullScreenEditor : public TFullScreenMode {
+ public:
+  static constexpr size_t undoSteps = 200;
+  static constexpr const char16_t* keyBar = u"ESC BACK F5 RUN ^F FIND ^G LINE ^Z UNDO";
+  static constexpr const char16_t* fullMessage = u"MAXIMUM LINES REACHED.";
+
+  // `name` is the remembered program name (empty for none); the cursor
+  // starts on `line`.
+  TFullScreenEditor(TFullscreen& fs, TPlatform& platform, TProgramData& data, TText name, int32_t line);
+
+  TModeNext tick(TEditKeys& keys) override;
+  // Lines are kept as typed lines are: without spaces at their ends.
+  void leaving() override;
+
+  TModeNext press(const TKeyEvent& key);
+  void draw();
+
+  int32_t line() const { return line_; }
+  int32_t column() const { return column_; }
+  bool overwriting() const { return overwrite_; }
+  const TText& message() const { return message_; }
+
+ private:
+  enum class TPrompt { none, find, line };
+
+  // One change, undone by putting `before` back over the `afterCount`
+  // lines from `first`.
+  struct TUndoStep {
+    int32_t first;
+    std::vector<TText> before;
+    int32_t afterCount;
+    int32_t line, column;  // the cursor before the change
+  };
+
+  // The position after the last line: typing there adds a line.
+  int32_t lastLine() const;
+  const TText& text(int32_t line) const;
+  int32_t numberWidth() const;
+  int32_t textLeft() const { return numberWidth() + 1; }
+
+  // Replaces `count` lines from `first` with `lines`; false (and the title
+  // bar's message) when the program would have too many lines.
+  bool replace(int32_t first, int32_t count, std::vector<TText> lines, bool record = true);
+  void replaceLine(TText newText);
+  void moveTo(int32_t line, int32_t column);
+  void moveVertically(int32_t lines);
+  void keepCursorInView();
+
+  TModeNext plainKey(const TKeyEvent& key);
+  void controlKey(const TKeyEvent& key);
+  void promptKey(const TKeyEvent& key);
+  void openPrompt(TPrompt prompt);
+  void typeCharacter(char16_t c);
+  void splitLine();
+  void backspace();
+  void deleteForward();
+  void mark(int32_t lines);
+  std::pair<int32_t, int32_t> chosenLines() const;  // the marked lines, or the cursor's line
+  void copyLines();
+  void cutLines();
+  void deleteLine();
+  void paste();
+  void undo();
+  void find();
+  void goToLine();
+
+  TText title() const;
+  void drawContent();
+
+  TFullscreen& fs_;
+  TPlatform& platform_;
+  TProgramData& data_;
+  TText name_;
+  int32_t line_ = 0, column_ = 0;
+  int32_t goalColumn_ = 0;  // kept while moving up and down across shorter lines
+  int32_t top_ = 0, left_ = 0;
+  bool overwrite_ = false;
+  bool changed_ = false;
+  bool typingGroup_ = false;  // the last key typed a character on this line
+  std::optional<int32_t> markAnchor_;
+  TText message_;
+  TPrompt prompt_ = TPrompt::none;
+  TText promptText_;
+  TText findText_;
+  std::deque<TUndoStep> undo_;
+};
+
+}  // namespace tundrix

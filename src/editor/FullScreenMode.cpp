@@ -1,0 +1,48 @@
+#include "editor/FullScreenMode.h"
+
+#include <algorithm>
+
+namespace tundrix {
+
+TSavedScreen::TSavedScreen(const TFullscreen& fs)
+    : letters_(fs.mapLetter),
+      cursorX_(fs.cursorX),
+      cursorY_(fs.cursorY),
+      cursorCount_(fs.cursorCount),
+      cursorMode_(fs.cursorMode),
+      displayMode_(fs.displayMode),
+      color1_(fs.defaultColor1),
+      color2_(fs.defaultColor2),
+      offscreen_(fs.offscreen) {}
+
+void TSavedScreen::restore(TFullscreen& fs) const {
+  fs.mapLetter = letters_;
+  fs.cursorX = cursorX_;
+  fs.cursorY = cursorY_;
+  fs.cursorCount = cursorCount_;
+  fs.cursorMode = cursorMode_;
+  fs.displayMode = displayMode_;
+  fs.defaultColor1 = color1_;
+  fs.defaultColor2 = color2_;
+  fs.offscreen = offscreen_;
+}
+
+void drawBar(TFullscreen& fs, int32_t row, TTextView text) {
+  TText cells(text.substr(0, textColumns));
+  cells.resize(textColumns, u' ');
+  fs.drawMapLetter(0, row, cells, fs.defaultColor2, fs.defaultColor1);
+}
+
+void drawRow(TFullscreen& fs, int32_t row, TTextView text) {
+  TText cells(text.substr(0, textColumns));
+  cells.resize(textColumns, u' ');
+  fs.drawMapLetter(0, row, cells);
+}
+
+void reverseCell(TFullscreen& fs, int32_t x, int32_t y) {
+  if (x < 0 || x >= textColumns || y < 0 || y >= textRows) return;
+  TLetter& cell = fs.mapLetter[static_cast<size_t>(x + textColumns * y)];
+  std::swap(cell.c, cell.bck);
+}
+
+}  // namespace tundrix

@@ -1,0 +1,56 @@
+#pragma once
+// What the full-screen modes (the editor, and later the archive and the
+// course) share: the screen they take over and give back, the title bar and
+// the key bar, and the shape of a mode as a state of the editor's tick.
+
+#include <cstdint>
+
+#include "screen/EditKeys.h"
+#include "screen/Fullscreen320.h"
+#include "values/Text.h"
+
+namespace tundrix {
+
+// What a mode wants once a tick has been served.
+enum class TModeNext {
+  stay,
+  leave,         // back to the command line
+  leaveAndRun,   // back to the command line, and RUN
+};
+
+class TFullScreenMode {
+ public:
+  virtual ~TFullScreenMode() = default;
+  // Takes the keys of this tick, and draws the mode into the text layer.
+  virtual TModeNext tick(TEditKeys& keys) = 0;
+  // The mode is left by any way (Escape, F5, the window closing).
+  virtual void leaving() {}
+};
+
+// The text layer, the cursor and the colours as a mode found them; put back
+// cell for cell when it leaves, like a terminal's alternate screen.
+class TSavedScreen {
+ public:
+  explicit TSavedScreen(const TFullscreen& fs);
+  void restore(TFullscreen& fs) const;
+
+ private:
+  TLetterMap letters_;
+  int32_t cursorX_, cursorY_, cursorCount_, cursorMode_, displayMode_;
+  uint32_t color1_, color2_;
+  bool offscreen_;
+};
+
+// Row 0 and row 21 of a mode: `text` in reversed colours, the rest of the
+// row filled.
+void drawBar(TFullscreen& fs, int32_t row, TTextView text);
+// A row of content: `text` from column 0, the rest blank.
+void drawRow(TFullscreen& fs, int32_t row, TTextView text);
+// Swaps the colours of a cell (a cursor, a marked line).
+void reverseCell(TFullscreen& fs, int32_t x, int32_t y);
+
+constexpr int32_t titleRow = 0;
+constexpr int32_t keyBarRow = textRows - 1;
+constexpr int32_t contentRows = textRows - 2;
+
+}  // namespace tundrix
