@@ -7,6 +7,7 @@
 //                       compile error), up to "EDITOR READY."
 //
 //   ```session          lines typed at the command line, one after the other
+//   ```keys             (optional) headless script steps carried out after them
 //   ```screen           the text screen afterwards, blank rows at the end left out
 //
 // A session starts on a cleared screen. A program is typed line by line, the
@@ -39,7 +40,7 @@ struct TGuideExample {
   int line = 0;                        // where the example starts in the guide
   std::string kind;                    // "basic" or "session"
   std::vector<std::string> input;      // program lines or typed lines
-  std::vector<std::string> keys;       // script steps after RUN
+  std::vector<std::string> keys;       // script steps after RUN, or after the typed lines
   std::vector<std::string> expected;   // output or screen rows
   std::string problem;                 // a guide that cannot be read as examples
 };
@@ -106,7 +107,7 @@ class TGuideReader {
     example.kind = kind;
     example.input = block();
     const std::string answer = kind == "basic" ? "output" : "screen";
-    if (kind == "basic" && nextFence() == "keys") example.keys = block();
+    if (nextFence() == "keys") example.keys = block();
     if (nextFence() != answer) {
       example.problem = "no ```" + answer + " block under the example";
       return example;
@@ -236,6 +237,7 @@ std::string scriptFor(const TGuideExample& example) {
   if (example.kind == "session") {
     script += "line CLS\n";
     for (const std::string& line : example.input) script += typedLine(line) + "idle\n";
+    for (const std::string& step : example.keys) script += step + "\n";
   } else {
     for (const std::string& line : example.input) script += typedLine(line);
     script += "line CLS\nline RUN\n";
@@ -283,7 +285,7 @@ TEST(LanguageGuideReader, FindsEveryKindOfBlock) {
   std::istringstream guide(
       "text\n```basic\n0 PRINTLINE 1\n```\n\n```output\n1\n\n```\n"
       "```basic\n0 INPUT\n```\n```keys\nkey A\n```\n```output\nA\n```\n"
-      "```session\nLIST\n```\n```screen\nLIST\n```\n"
+      "```session\nEDIT\n```\n```keys\nkey ESC\n```\n```screen\nEDIT\n```\n"
       "```basic\n0 X = 1\n```\nprose\n```output\n```\n"
       "```output\nstray\n```\n");
   const std::vector<TGuideExample> found = TGuideReader(guide).examples();
@@ -292,6 +294,7 @@ TEST(LanguageGuideReader, FindsEveryKindOfBlock) {
   EXPECT_EQ(found[0].expected, std::vector<std::string>{"1"});
   EXPECT_EQ(found[1].keys, std::vector<std::string>{"key A"});
   EXPECT_EQ(found[2].kind, "session");
+  EXPECT_EQ(found[2].keys, std::vector<std::string>{"key ESC"});
   EXPECT_NE(found[3].problem, "") << "prose between an example and its output";
   EXPECT_NE(found[4].problem, "") << "the output block after the prose belongs to no example";
   EXPECT_NE(found[5].problem, "") << "an output block with no example";
