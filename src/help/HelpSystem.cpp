@@ -59,8 +59,7 @@ const Topic topics[] = {
       paragraph(u"DELETES THE SOURCE CODE LINE AT THE SPECIFIED LINE NUMBER.")}},
     {u"EDIT",
      {line(u"EDIT [LINENUMBER]"), emptyLine,
-      paragraph(u"OPENS THE PROGRAM ON THE WHOLE SCREEN, AT LINE 0 OR AT THE LINE GIVEN. CHANGES GO STRAIGHT INTO "
-                u"THE PROGRAM."),
+      paragraph(u"EDITS THE PROGRAM ON THE WHOLE SCREEN, FROM LINE 0 OR THE LINE GIVEN."),
       line(u"ARROWS, HOME, END, PGUP, PGDN  MOVE"),
       line(u"CTRL+HOME, CTRL+END  FIRST, LAST LINE"),
       line(u"INSERT     TYPE OVER ON/OFF"),
@@ -73,7 +72,7 @@ const Topic topics[] = {
       line(u"CTRL+F, F3  FIND, FIND AGAIN"),
       line(u"CTRL+G     GO TO A LINE"),
       line(u"F5         RUN    ESC  BACK"),
-      paragraph(u"ON THE COMMAND LINE: UP AND DOWN BRING BACK EARLIER LINES, CTRL+V PASTES LINES.")}},
+      paragraph(u"COMMAND LINE: UP/DOWN EARLIER LINES, CTRL+V PASTES.")}},
     {u"EXIT",
      {line(u"EXIT"), emptyLine,
       paragraph(u"EXIT CLOSES TUNDRIX BASIC AND RETURNS TO WINDOWS. THE CURRENT PROGRAM IS SAVED TO AUTOSAVE.")}},

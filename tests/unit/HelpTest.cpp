@@ -35,6 +35,28 @@ const Rows indexPage = {
     "ARRAYINDEX, DIM, GETPOINTER",
 };
 
+// Every key of the full-screen editor, on one screen.
+const Rows editPage = {
+    "EDIT [LINENUMBER]",
+    "",
+    "EDITS THE PROGRAM ON THE WHOLE SCREEN,",
+    "FROM LINE 0 OR THE LINE GIVEN.",
+    "ARROWS, HOME, END, PGUP, PGDN  MOVE",
+    "CTRL+HOME, CTRL+END  FIRST, LAST LINE",
+    "INSERT     TYPE OVER ON/OFF",
+    "ENTER      SPLIT THE LINE",
+    "BACKSPACE, DELETE  ALSO JOIN LINES",
+    "CTRL+Y     DELETE THE LINE",
+    "SHIFT+UP, SHIFT+DOWN  MARK LINES",
+    "CTRL+C, CTRL+X, CTRL+V  COPY, CUT, PASTE",
+    "CTRL+Z     UNDO",
+    "CTRL+F, F3  FIND, FIND AGAIN",
+    "CTRL+G     GO TO A LINE",
+    "F5         RUN    ESC  BACK",
+    "COMMAND LINE: UP/DOWN EARLIER LINES,",
+    "CTRL+V PASTES.",
+};
+
 const Rows savePage = {
     "SAVE [FILENAME]",
     "",
@@ -155,6 +177,7 @@ TEST_F(HelpTest, EveryCommandLineShowsItsPage) {
       {u"HELP LIST", &listPage},
       {u"HELP HELP", &helpPage},
       {u"HELP BETA", &betaPage},
+      {u"HELP EDIT", &editPage},
       {u"HELP +", &shortcutPage},
       {u"HELP ADD", &notFoundPage},
       {u"HELP SAVES", &notFoundPage},
