@@ -100,7 +100,9 @@ bool TFullScreenEditor::replace(int32_t first, int32_t count, std::vector<TText>
 // The cursor's line gets `newText`; typing in a row groups into one undo step.
 void TFullScreenEditor::replaceLine(TText newText) {
   const bool grouped = typingGroup_ && line_ < data_.lines;
-  replace(line_, line_ < data_.lines ? 1 : 0, {std::move(newText)}, !grouped);
+  std::vector<TText> lines;  // not a braced list, which would copy the text
+  lines.push_back(std::move(newText));
+  replace(line_, line_ < data_.lines ? 1 : 0, std::move(lines), !grouped);
 }
 
 // ---------------------------------------------------------------- the cursor
