@@ -112,9 +112,13 @@ void TCommandLine::paste(TTextView text, TFullscreen& fs, TText& s) {
   }
   refusedLine_ = pasted.foreignLine;
   if (refusedLine_) pasted.lines.resize(*refusedLine_);
-  if (!pasted.lines.empty()) {
+  blankCells(fs, 0, s.size());
+  if (pasted.lines.empty()) {
+    // The refusal is answered below the row, as a line entered there would be.
+    fs.cursorX = 0;
+    fs.nextInputRow();
+  } else {
     pasted.lines.front() = s.substr(0, at_) + pasted.lines.front() + s.substr(at_);
-    blankCells(fs, 0, s.size());
     s.clear();
     at_ = 0;
   }

@@ -121,6 +121,7 @@ void TFullScreenEditor::moveVertically(int32_t lines) {
 }
 
 void TFullScreenEditor::keepCursorInView() {
+  top_ = std::min(top_, std::max(lastLine() - contentRows + 1, 0));  // no empty rows when lines went
   if (line_ < top_) top_ = line_;
   if (line_ >= top_ + contentRows) top_ = line_ - contentRows + 1;
   const int32_t width = textColumns - textLeft();
@@ -139,7 +140,7 @@ TModeNext TFullScreenEditor::press(const TKeyEvent& key) {
   const bool typing = !key.control && typedCharacter(key) != 0;
   if (!typing) typingGroup_ = false;
   const bool keepsMark = (key.shift && (key.key == vk::up || key.key == vk::down)) ||
-                         (key.control && key.key == 'C');
+                         (key.control && (key.key == 'C' || key.key == 'X'));
   if (!keepsMark) markAnchor_.reset();
   if (key.control) {
     controlKey(key);
@@ -272,7 +273,7 @@ void TFullScreenEditor::mark(int32_t lines) {
 }
 
 std::pair<int32_t, int32_t> TFullScreenEditor::chosenLines() const {
-  if (!markAnchor_) return {line_, line_};
+  if (!markAnchor_ || data_.lines == 0) return {line_, line_};
   const int32_t last = data_.lines - 1;
   return {std::min({*markAnchor_, line_, last}), std::min(std::max(*markAnchor_, line_), last)};
 }
@@ -289,6 +290,7 @@ void TFullScreenEditor::cutLines() {
   const auto [first, last] = chosenLines();
   if (first >= data_.lines) return;
   copyLines();
+  markAnchor_.reset();
   replace(first, last - first + 1, {});
   moveTo(first, 0);
 }
@@ -358,12 +360,15 @@ void TFullScreenEditor::promptKey(const TKeyEvent& key) {
 }
 
 // From just after the cursor to the end, then from the start round to the
-// cursor.
+// cursor. From the empty row after the last line, from the start.
 void TFullScreenEditor::find() {
   const int32_t lines = data_.lines;
-  for (int32_t step = 0; step <= lines && lines > 0; ++step) {
-    const int32_t line = (std::min(line_, lines - 1) + step) % lines;
-    const size_t from = step == 0 ? static_cast<size_t>(column_) + 1 : 0;
+  const bool onALine = line_ < lines;
+  const int32_t start = onALine ? line_ : 0;
+  const int32_t steps = onALine ? lines : lines - 1;  // on a line, it comes round once more
+  for (int32_t step = 0; step <= steps; ++step) {
+    const int32_t line = (start + step) % lines;
+    const size_t from = step == 0 && onALine ? static_cast<size_t>(column_) + 1 : 0;
     const size_t found = from > text(line).size() ? TText::npos : text(line).find(findText_, from);
     if (found == TText::npos) continue;
     moveTo(line, static_cast<int32_t>(found));

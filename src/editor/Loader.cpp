@@ -36,6 +36,8 @@ void TForm1::Timer3Timer() {
   if (timerEnabled_ && editor_ != nullptr) editor_->editorTimer();
 }
 
-bool TForm1::working() const { return editor_ != nullptr && (editor_->prgRunning || editor_->prgListing); }
+bool TForm1::working() const {
+  return editor_ != nullptr && (editor_->prgRunning || editor_->prgListing || editor_->commandLine().pasting());
+}
 
 }  // namespace tundrix

@@ -56,8 +56,9 @@ std::optional<TKeyEvent> TEditKeys::next() {
 
 void TEditKeys::ignoreHeldKeys() {
   queue_.clear();
+  // A key let go while another list of keys was read still counts as held.
   for (int key = 1; key < 256; ++key) {
-    if (platform_.keyHeld(key)) heldFor_[static_cast<size_t>(key)] = ignoredUntilReleased;
+    heldFor_[static_cast<size_t>(key)] = platform_.keyHeld(key) ? ignoredUntilReleased : 0;
   }
 }
 

@@ -3,8 +3,11 @@
 // a person types ("10 PRINT 1\nRUN\n"). The editor's commands, program
 // lines, listings with their pauses, runs, LOAD and SAVE all happen in the
 // fuzz documents folder, which also holds a program of the longest length
-// that LOAD reads. At most 600 ticks an input; EXIT or a close of the window
-// ends it. After the keys, ticks go on until nothing works any more.
+// that LOAD reads. The editing keys, Control and Shift combinations and text
+// put on the clipboard reach the command line's history and paste and the
+// full-screen editor (EDIT). At most 600 ticks an input; EXIT or a close of
+// the window ends it. After the keys, ticks go on until nothing works any
+// more.
 
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +32,16 @@ void writeLongProgram() {
   writeFile(workFolder() / "LONG.TundrixBasic.txt", program);
 }
 
+// Whatever was typed, pasted or edited, the program stays one that the line
+// store and the program files can hold.
+void requireProgramFits(const TEditorSystem& editor) {
+  const TProgramData& data = *editor.data;
+  require(data.lines >= 0 && data.lines <= TProgramData::maxLines, "a program has at most 10000 lines");
+  for (int32_t i = 0; i < data.lines; ++i) {
+    for (const char16_t c : data.source[static_cast<size_t>(i)]) require(c <= 0xFF, "program lines are Latin-1");
+  }
+}
+
 }  // namespace
 }  // namespace tundrix::fuzz
 
@@ -39,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   TMachine machine(maxTicks);
   machine.play(std::string_view(reinterpret_cast<const char*>(bytes), size));
   machine.idle();
+  requireProgramFits(machine.editor());
   if (!machine.platform().closeRequested() && !machine.form().working()) requireRunEnded(machine.editor());
   return 0;
 }

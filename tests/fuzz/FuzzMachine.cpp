@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 
 namespace tundrix::fuzz {
 
@@ -89,6 +90,15 @@ std::optional<TKeyStroke> strokeOf(uint8_t byte) {
     case 0x7F: return TKeyStroke{vk::del};
     case 0x1B: return TKeyStroke{vk::escape};
     case 0x03: return TKeyStroke{vk::printScreen};
+    case 0x11: return TKeyStroke{vk::up};
+    case 0x12: return TKeyStroke{vk::down};
+    case 0x13: return TKeyStroke{vk::left};
+    case 0x14: return TKeyStroke{vk::right};
+    case 0x15: return TKeyStroke{vk::home};
+    case 0x16: return TKeyStroke{vk::end};
+    case 0x17: return TKeyStroke{vk::pageUp};
+    case 0x18: return TKeyStroke{vk::pageDown};
+    case 0x19: return TKeyStroke{vk::insert};
     default: return byte >= 0x20 && byte < 0x7F ? keyStrokeFor(static_cast<char>(byte)) : std::nullopt;
   }
 }
@@ -255,16 +265,41 @@ void TMachine::type(TKeyStroke stroke) {
   platform_.setKey(vk::shift, false);
 }
 
+void TMachine::typeWith(int modifier, TKeyStroke stroke) {
+  platform_.setKey(modifier, true);
+  type(stroke);
+  platform_.setKey(modifier, false);
+}
+
 void TMachine::hold(TKeyStroke stroke) {
   if (stroke.shifted) platform_.setKey(vk::shift, true);
   platform_.setKey(stroke.key, true);
 }
 
+void TMachine::collectClipboardText(uint8_t byte) {
+  if (byte == 0x1E) {
+    platform_.setClipboardText(withLfLineEnds(*clipboardText_));
+    clipboardText_.reset();
+  } else {
+    clipboardText_->push_back(byte == 0x1F ? u'\u20ac' : static_cast<char16_t>(byte));
+  }
+}
+
 void TMachine::carryOut(uint8_t byte) {
+  if (clipboardText_) {
+    collectClipboardText(byte);
+    return;
+  }
+  if (std::exchange(functionKeyNext_, false)) {
+    type(TKeyStroke{vk::f1 + byte % 12});
+    return;
+  }
   const std::optional<TKeyStroke> stroke = strokeOf(byte);
   if (holdNext_) {
     holdNext_ = false;
     if (stroke) hold(*stroke);
+  } else if (const int modifier = std::exchange(modifierNext_, 0); modifier != 0) {
+    if (stroke) typeWith(modifier, *stroke);
   } else if (stroke) {
     type(*stroke);
   } else if (byte >= 0x80) {
@@ -290,6 +325,10 @@ void TMachine::carryOutControl(uint8_t byte) {
     case 0x07: platform_.releaseAllKeys(); break;
     case 0x0E: holdNext_ = true; break;
     case 0x10: platform_.askToClose(); break;
+    case 0x1A: functionKeyNext_ = true; break;
+    case 0x1C: modifierNext_ = vk::control; break;
+    case 0x1D: modifierNext_ = vk::shift; break;
+    case 0x1E: clipboardText_.emplace(); break;
     default: break;
   }
 }

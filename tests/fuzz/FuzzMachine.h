@@ -19,6 +19,14 @@
 //                  character needs it), with no tick: ticks that follow
 //                  bring the keyboard's auto-repeat
 //   0x10           the window is closed by the desktop
+//   0x11 to 0x14   Up, Down, Left, Right, typed as a character is
+//   0x15 to 0x19   Home, End, Page Up, Page Down, Insert, the same way
+//   0x1A           F1 to F12 by the next byte (its value modulo 12), the same way
+//   0x1C / 0x1D    the key of the next byte typed with Control / Shift held
+//                  (Ctrl+V pastes, Shift+Down marks a line)
+//   0x1E           the bytes up to the next 0x1E are put on the text
+//                  clipboard: one character each, 0x1F a character above
+//                  255 (the line ends LF, CR LF and CR all become LF)
 //   0x80 to 0xFF   that many ticks less 0x7F
 // Any other byte does nothing.
 //
@@ -31,6 +39,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -106,8 +115,11 @@ class TMachine {
   void carryOut(uint8_t byte);
   void carryOutControl(uint8_t byte);
   void type(TKeyStroke stroke);
+  // The key typed with `modifier` (Control or Shift) held around it.
+  void typeWith(int modifier, TKeyStroke stroke);
   void hold(TKeyStroke stroke);
   void holdForOneTick(int key);
+  void collectClipboardText(uint8_t byte);
 
   THeadlessPlatform platform_;
   TForm1 form_;
@@ -117,6 +129,9 @@ class TMachine {
   std::string_view keys_;
   bool whileWorking_ = false;
   bool holdNext_ = false;
+  bool functionKeyNext_ = false;
+  int modifierNext_ = 0;  // vk::control or vk::shift for the next key, or 0
+  std::optional<TText> clipboardText_;  // the text being collected after a 0x1E
 };
 
 }  // namespace tundrix::fuzz

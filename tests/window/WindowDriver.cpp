@@ -5,15 +5,24 @@
 //   tundrix_window_driver [--deadline SECONDS] [--failure-picture FILE] COMMAND ...
 //
 //   wait-match REFERENCE.png TOLERANCE   until the display differs from REFERENCE in at most TOLERANCE pixels
+//   wait-match-rows REFERENCE.png FIRST LAST TOLERANCE
+//                                        the same for the text rows FIRST to LAST (from 0) of the full screen only
 //   type TEXT REFERENCE.png              types TEXT on the full screen's text grid; REFERENCE is the headless
 //                                        picture after typing it (Typist.h tells how)
 //   type-line TEXT REFERENCE.png         the same, then presses Enter while the cursor after TEXT shows (the
 //                                        editor's blinking one or a program's '_') until the program took it
-//   press KEY until-change PIXELS        holds KEY (an X keysym name: Escape, Print, F1, ...) until more than
-//                                        PIXELS pixels of the display have changed
-//   press KEY until-clipboard            holds KEY until someone new owns the CLIPBOARD selection
+//   press KEYS until-change PIXELS       holds KEYS until more than PIXELS pixels of the display have changed
+//   press KEYS until-clipboard           holds KEYS until someone new owns the CLIPBOARD selection
+//   press KEYS until-match REFERENCE.png TOLERANCE [FIRST LAST]
+//                                        holds KEYS until the display differs from REFERENCE in at most
+//                                        TOLERANCE pixels (in the text rows FIRST to LAST only, if given); it
+//                                        must differ in more before, or the press could not be seen
 //   window-size TITLE                    waits for a shown window titled TITLE and prints its WIDTHxHEIGHT
 //   close-window TITLE                   sends the window titled TITLE what a window manager's close button sends
+//
+// KEYS is an X keysym name (Escape, Print, F1, Down, ...) or several joined
+// with '+' (Control_L+v, Shift_L+Up): pressed in that order, held together
+// and let go in the opposite order.
 //
 // Every wait gives up at the deadline (60 s unless told): the command then
 // says what it waited for and how far the display was from it, writes what
@@ -63,10 +72,13 @@ class TDriver {
   int run();
 
  private:
-  int waitMatch(const std::string& referencePath, const std::string& tolerance);
+  int waitMatch(const std::string& referencePath, const std::string& tolerance,
+                const std::optional<TArea>& rows = std::nullopt);
   int typeText(const std::string& text, const std::string& referencePath, bool pressEnter);
-  int pressUntilChange(const std::string& keyName, const std::string& pixels);
-  int pressUntilClipboard(const std::string& keyName);
+  int pressUntilChange(const std::string& keyNames, const std::string& pixels);
+  int pressUntilClipboard(const std::string& keyNames);
+  int pressUntilMatch(const std::string& keyNames, const std::string& referencePath, const std::string& tolerance,
+                      const std::optional<TArea>& rows);
   int windowSize(const std::string& title);
   int closeWindow(const std::string& title);
 
@@ -74,6 +86,9 @@ class TDriver {
   std::string waited() const { return std::to_string(options_.deadline.count()) + " s"; }
   bool loadReference(const std::string& path, TPicture& reference);
   std::optional<unsigned long> keyNamed(const std::string& name);
+  std::optional<std::vector<unsigned long>> keysNamed(const std::string& names);
+  std::optional<TArea> rowsArea(const std::string& first, const std::string& last);
+  std::string compared(const std::string& referencePath, const std::optional<TArea>& rows) const;
   int fail(const std::string& message);
   int badCommand(const std::string& message);
 
@@ -84,10 +99,23 @@ class TDriver {
 int TDriver::run() {
   const std::vector<std::string>& c = options_.command;
   if (c.size() == 3 && c[0] == "wait-match") return waitMatch(c[1], c[2]);
+  if (c.size() == 5 && c[0] == "wait-match-rows") {
+    const std::optional<TArea> rows = rowsArea(c[2], c[3]);
+    if (!rows) return badCommand("FIRST and LAST must be text rows from 0 to 21, FIRST not after LAST");
+    return waitMatch(c[1], c[4], rows);
+  }
   if (c.size() == 3 && c[0] == "type") return typeText(c[1], c[2], false);
   if (c.size() == 3 && c[0] == "type-line") return typeText(c[1], c[2], true);
   if (c.size() == 4 && c[0] == "press" && c[2] == "until-change") return pressUntilChange(c[1], c[3]);
   if (c.size() == 3 && c[0] == "press" && c[2] == "until-clipboard") return pressUntilClipboard(c[1]);
+  if ((c.size() == 5 || c.size() == 7) && c[0] == "press" && c[2] == "until-match") {
+    std::optional<TArea> rows;
+    if (c.size() == 7) {
+      rows = rowsArea(c[5], c[6]);
+      if (!rows) return badCommand("FIRST and LAST must be text rows from 0 to 21, FIRST not after LAST");
+    }
+    return pressUntilMatch(c[1], c[3], c[4], rows);
+  }
   if (c.size() == 2 && c[0] == "window-size") return windowSize(c[1]);
   if (c.size() == 2 && c[0] == "close-window") return closeWindow(c[1]);
   return badCommand("unknown command or wrong number of arguments: " + c[0]);
@@ -128,18 +156,51 @@ std::optional<unsigned long> TDriver::keyNamed(const std::string& name) {
   return keysym;
 }
 
-int TDriver::waitMatch(const std::string& referencePath, const std::string& tolerance) {
+std::optional<std::vector<unsigned long>> TDriver::keysNamed(const std::string& names) {
+  std::vector<unsigned long> keys;
+  size_t at = 0;
+  for (;;) {
+    const size_t plus = names.find('+', at);
+    const std::optional<unsigned long> key = keyNamed(names.substr(at, plus - at));
+    if (!key) return std::nullopt;
+    keys.push_back(*key);
+    if (plus == std::string::npos) return keys;
+    at = plus + 1;
+  }
+}
+
+std::optional<TArea> TDriver::rowsArea(const std::string& first, const std::string& last) {
+  const std::optional<int64_t> from = number(first);
+  const std::optional<int64_t> to = number(last);
+  if (!from || !to || *from > *to || *to >= textRows) return std::nullopt;
+  const int top = textTop + static_cast<int>(*from) * cellSide;
+  return TArea{0, top, fullScreen.width, static_cast<int>(*to - *from + 1) * cellSide};
+}
+
+std::string TDriver::compared(const std::string& referencePath, const std::optional<TArea>& rows) const {
+  if (!rows) return referencePath;
+  const int first = (rows->y - textTop) / cellSide;
+  return referencePath + " in the text rows " + std::to_string(first) + " to " +
+         std::to_string(first + rows->height / cellSide - 1);
+}
+
+int TDriver::waitMatch(const std::string& referencePath, const std::string& tolerance,
+                       const std::optional<TArea>& rows) {
   TPicture reference;
   const std::optional<int64_t> allowed = number(tolerance);
   if (!allowed) return badCommand("the tolerance must be a number of pixels: " + tolerance);
   if (!loadReference(referencePath, reference)) return exitBadCommand;
+  if (rows && !reference.area.contains(*rows)) {
+    return badCommand(referencePath + " is not a picture of the full screen");
+  }
+  const TArea area = rows.value_or(reference.area);
   int64_t differing = -1;
   const bool matched = waitFor(deadline(), calmPoll, [&] {
-    differing = differingPixels(x_.grab(reference.area), reference);
+    differing = differingPixels(x_.grab(area), reference, area);
     return differing <= *allowed;
   });
   if (matched) return exitReached;
-  return fail("after " + waited() + " the display still differs from " + referencePath + " in " +
+  return fail("after " + waited() + " the display still differs from " + compared(referencePath, rows) + " in " +
               std::to_string(differing) + " pixels (at most " + tolerance + " may differ)");
 }
 
@@ -158,40 +219,74 @@ int TDriver::typeText(const std::string& text, const std::string& referencePath,
   return exitReached;
 }
 
-int TDriver::pressUntilChange(const std::string& keyName, const std::string& pixels) {
-  const std::optional<unsigned long> key = keyNamed(keyName);
+int TDriver::pressUntilChange(const std::string& keyNames, const std::string& pixels) {
+  const std::optional<std::vector<unsigned long>> keys = keysNamed(keyNames);
   const std::optional<int64_t> wanted = number(pixels);
-  if (!key) return badCommand("no key is named " + keyName);
+  if (!keys) return badCommand("no key or no keys are named " + keyNames);
   if (!wanted) return badCommand("the change must be a number of pixels: " + pixels);
   const TPicture before = x_.grab(x_.screen());
   int64_t changed = 0;
   bool reached = false;
   {
-    const TKeysHeld held(x_, {*key});
+    const TKeysHeld held(x_, *keys);
     reached = waitFor(deadline(), keyDownPoll, [&] {
       changed = differingPixels(x_.grab(x_.screen()), before);
       return changed > *wanted;
     });
   }
   if (reached) return exitReached;
-  return fail(keyName + " was held for " + waited() + " and the display changed in " + std::to_string(changed) +
+  return fail(keyNames + " was held for " + waited() + " and the display changed in " + std::to_string(changed) +
               " pixels only (more than " + pixels + " were awaited)");
 }
 
-int TDriver::pressUntilClipboard(const std::string& keyName) {
-  const std::optional<unsigned long> key = keyNamed(keyName);
-  if (!key) return badCommand("no key is named " + keyName);
+int TDriver::pressUntilClipboard(const std::string& keyNames) {
+  const std::optional<std::vector<unsigned long>> keys = keysNamed(keyNames);
+  if (!keys) return badCommand("no key or no keys are named " + keyNames);
   const unsigned long before = x_.clipboardOwner();
   bool taken = false;
   {
-    const TKeysHeld held(x_, {*key});
+    const TKeysHeld held(x_, *keys);
     taken = waitFor(deadline(), keyDownPoll, [&] {
       const unsigned long owner = x_.clipboardOwner();
       return owner != 0 && owner != before;
     });
   }
   if (taken) return exitReached;
-  return fail(keyName + " was held for " + waited() + " and no one new took the CLIPBOARD selection");
+  return fail(keyNames + " was held for " + waited() + " and no one new took the CLIPBOARD selection");
+}
+
+// The keys are let go as soon as the display shows what the program does
+// with them: held longer, a key would repeat (from its 37th tick held).
+int TDriver::pressUntilMatch(const std::string& keyNames, const std::string& referencePath,
+                             const std::string& tolerance, const std::optional<TArea>& rows) {
+  const std::optional<std::vector<unsigned long>> keys = keysNamed(keyNames);
+  const std::optional<int64_t> allowed = number(tolerance);
+  TPicture reference;
+  if (!keys) return badCommand("no key or no keys are named " + keyNames);
+  if (!allowed) return badCommand("the tolerance must be a number of pixels: " + tolerance);
+  if (!loadReference(referencePath, reference)) return exitBadCommand;
+  if (rows && !reference.area.contains(*rows)) {
+    return badCommand(referencePath + " is not a picture of the full screen");
+  }
+  const TArea area = rows.value_or(reference.area);
+  int64_t differing = differingPixels(x_.grab(area), reference, area);
+  if (differing <= *allowed) {
+    return badCommand("the display already shows " + compared(referencePath, rows) + " (" +
+                      std::to_string(differing) + " pixels differ, at most " + tolerance +
+                      " may): pressing " + keyNames + " could not be seen");
+  }
+  bool matched = false;
+  {
+    const TKeysHeld held(x_, *keys);
+    matched = waitFor(deadline(), keyDownPoll, [&] {
+      differing = differingPixels(x_.grab(area), reference, area);
+      return differing <= *allowed;
+    });
+  }
+  if (matched) return exitReached;
+  return fail(keyNames + " was held for " + waited() + " and the display still differs from " +
+              compared(referencePath, rows) + " in " + std::to_string(differing) + " pixels (at most " + tolerance +
+              " may differ)");
 }
 
 int TDriver::windowSize(const std::string& title) {

@@ -1,0 +1,195 @@
+// EDIT through the editor system: the line it opens at, the screen it
+// takes and gives back, F5, and the window closing while it is open.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "TypingFixture.h"
+#include "editor/FullScreenEditor.h"
+
+namespace tundrix {
+namespace {
+
+using Rows = std::vector<std::string>;
+using testing::fileBytes;
+
+class EditCommandTest : public testing::TypingFixture<> {
+ protected:
+  TFullScreenEditor* fullScreenEditor() { return dynamic_cast<TFullScreenEditor*>(editor->mode()); }
+
+  std::vector<std::u16string> program() const {
+    return {editor->data->source.begin(), editor->data->source.begin() + editor->data->lines};
+  }
+
+  std::string autosave() { return fileBytes(editor->workFolder / "AUTOSAVE.TundrixBasic.txt"); }
+
+  // Escape held for one tick: the mode has been left when it returns.
+  void escape() {
+    platform.held = {vk::escape};
+    tick();
+    platform.held.clear();
+  }
+};
+
+TEST_F(EditCommandTest, EditOpensAtAValidLinePosition) {
+  const struct {
+    const char16_t* line;
+    int opensAt;  // -1: refused with `message`
+    const char* message;
+  } cases[] = {
+      {u"EDIT", 0, ""},
+      {u"edit 2", 2, ""},
+      {u"EDIT 3", 3, ""},
+      {u"EDIT   1  ", 1, ""},
+      {u"EDIT 4", -1, "LINE NUMBER OUT OF RANGE."},
+      {u"EDIT -1", -1, "LINE NUMBER OUT OF RANGE."},
+      {u"EDIT X", -1, "REQUIRES A VALID LINE NUMBER."},
+      {u"EDIT 1.5", -1, "REQUIRES A VALID LINE NUMBER."},
+      {u"EDIT 1 2", -1, "REQUIRES A VALID LINE NUMBER."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(narrow(c.line));
+    TearDown();
+    SetUp();
+    setProgram({u"A", u"B", u"C"});
+    if (c.opensAt < 0) {
+      EXPECT_EQ(rowsAfter(c.line), messageRows(c.message));
+      EXPECT_EQ(editor->mode(), nullptr);
+      continue;
+    }
+    enter(c.line);
+    ASSERT_NE(fullScreenEditor(), nullptr);
+    EXPECT_EQ(fullScreenEditor()->line(), c.opensAt);
+    EXPECT_EQ(row(0).substr(0, 11), "NEW PROGRAM");
+  }
+}
+
+TEST_F(EditCommandTest, AFullProgramHasNoPositionAfterItsLastLine) {
+  std::vector<std::u16string> lines(TProgramData::maxLines, u"X");
+  setProgram(lines);
+  EXPECT_EQ(rowsAfter(u"EDIT 10000"), messageRows("LINE NUMBER OUT OF RANGE."));
+  enter(u"EDIT 9999");
+  ASSERT_NE(fullScreenEditor(), nullptr);
+  EXPECT_EQ(fullScreenEditor()->line(), 9999);
+}
+
+TEST_F(EditCommandTest, TheEnterThatOpensTheEditorDoesNotActInIt) {
+  setProgram({u"AB"});
+  play("EDIT");
+  platform.held = {vk::enter};
+  for (int n = 0; n < 50; ++n) tick();  // long enough to repeat
+  platform.held.clear();
+  tick();
+  ASSERT_NE(fullScreenEditor(), nullptr);
+  EXPECT_EQ(program(), std::vector<std::u16string>{u"AB"});
+  play("{E}X{C}Y");
+  EXPECT_EQ(program(), (std::vector<std::u16string>{u"ABX", u"Y"}));
+  EXPECT_EQ(row(1), "0 ABX");
+  EXPECT_EQ(row(2), "1 Y");
+}
+
+TEST_F(EditCommandTest, EscapeGivesBackTheScreenCellForCell) {
+  TFullscreen& fs = screen();
+  for (size_t i = 0; i < fs.mapLetter.size(); ++i) {
+    fs.mapLetter[i] = TLetter{static_cast<uint8_t>(32 + i % 90), static_cast<uint32_t>(i * 7919 & 0xFFFFFF),
+                              static_cast<uint32_t>(i * 104729 & 0xFFFFFF)};
+  }
+  fs.cursorX = 10;  // on a blank cell, which the command's cursorHide leaves as it is
+  fs.cursorY = 2;
+  fs.cursorCount = 5;
+  fs.cursorMode = 1;
+  fs.defaultColor1 = 0x123456;
+  fs.defaultColor2 = 0x654321;
+  const TLetterMap letters = fs.mapLetter;
+  setProgram({u"A", u"B", u"C"});
+
+  editor->executeLine(u"EDIT");
+  ASSERT_NE(fullScreenEditor(), nullptr);
+  play("XY{N}");
+  press({vk::shift, vk::down});
+  press({vk::control, 'F'});
+  play("Q");
+  EXPECT_NE(fs.mapLetter, letters);
+  escape();  // closes the prompt
+  ASSERT_NE(editor->mode(), nullptr);
+  tick();
+  escape();
+  ASSERT_EQ(editor->mode(), nullptr);
+
+  EXPECT_TRUE(fs.mapLetter == letters);
+  EXPECT_EQ(fs.cursorX, 10);
+  EXPECT_EQ(fs.cursorY, 2);
+  EXPECT_EQ(fs.cursorCount, 5);
+  EXPECT_EQ(fs.cursorMode, 1);
+  EXPECT_EQ(fs.defaultColor1, 0x123456u);
+  EXPECT_EQ(fs.defaultColor2, 0x654321u);
+  // What was presented is the text layer given back.
+  const std::vector<uint32_t> presented = platform.presented;
+  fs.showMapLetter();
+  EXPECT_TRUE(std::equal(presented.begin(), presented.end(), fs.mapPixel.begin()));
+  EXPECT_EQ(program(), (std::vector<std::u16string>{u"XYA", u"B", u"C"})) << "the edits stay";
+}
+
+TEST_F(EditCommandTest, EscapeLeavesEveryTimeTheEditorIsOpened) {
+  for (int time = 1; time <= 3; ++time) {
+    SCOPED_TRACE(time);
+    enter(u"EDIT");
+    ASSERT_NE(editor->mode(), nullptr);
+    press({vk::escape});
+    EXPECT_EQ(editor->mode(), nullptr);
+    if (editor->mode() != nullptr) press({vk::escape});
+  }
+}
+
+TEST_F(EditCommandTest, TheEditorsKeysStayInTheEditor) {
+  enter(u"EDIT");
+  play("AB{C}");
+  press({vk::escape});
+  tick(2);
+  EXPECT_TRUE(editor->s.empty());
+  EXPECT_EQ(program(), (std::vector<std::u16string>{u"AB", u""}));
+  play("0 C{C}");
+  EXPECT_EQ(program(), (std::vector<std::u16string>{u"C", u""})) << "the command line works as before";
+}
+
+TEST_F(EditCommandTest, F5LeavesAndRunsTheEditedProgram) {
+  setProgram({u"PRINTLINE 1"});
+  enter(u"CLS");
+  enter(u"EDIT");
+  play("{E}{B}7 ");
+  press({vk::f1 + 4});
+  EXPECT_EQ(editor->mode(), nullptr);
+  EXPECT_EQ(autosave(), "PRINTLINE 7\r\n") << "saved as RUN saves, with the line trimmed";
+  for (int n = 0; n < 100 && editor->prgRunning; ++n) tick();
+  ASSERT_FALSE(editor->prgRunning);
+  const Rows rows = rowsFrom(0);
+  const auto running = std::find(rows.begin(), rows.end(), "RUNNING...");
+  ASSERT_NE(running, rows.end());
+  ASSERT_GE(rows.end() - running, 3);
+  EXPECT_EQ(*(running + 2), "7");
+}
+
+TEST_F(EditCommandTest, ClosingTheWindowInTheEditorSavesTheEdits) {
+  for (const bool closeButton : {true, false}) {
+    SCOPED_TRACE(closeButton ? "close button" : "closed");
+    TearDown();
+    SetUp();
+    setProgram({u"A"});
+    enter(u"EDIT");
+    play("{E}B {C}C");
+    ASSERT_NE(editor->mode(), nullptr);
+    if (closeButton) {
+      EXPECT_TRUE(form->FormCloseQuery());
+      EXPECT_EQ(autosave(), "AB\r\nC\r\n");
+    }
+    const std::string saved = autosave();
+    form->FormClose();
+    EXPECT_EQ(fileBytes(documents / "Tundrix Basic" / "AUTOSAVE.TundrixBasic.txt"), closeButton ? saved : "AB\r\nC\r\n");
+  }
+}
+
+}  // namespace
+}  // namespace tundrix
