@@ -3,6 +3,8 @@
 #include <chrono>
 #include <utility>
 
+#include "editor/Archive.h"
+#include "editor/Tutorial.h"
 #include "platform/Documents.h"
 #include "platform/TextFiles.h"
 #include "screen/Font8x8.h"
@@ -47,6 +49,7 @@ void TEditorSystem::formPainter() {
   if (!folder.warning.empty()) platform_.warn(folder.warning);
   workFolder = folder.path;
   removeStalePartFiles(workFolder, stalePartFileAge);
+  if (folder.made) installExamples(workFolder);
 
   listPause = false;
   hack = std::make_unique<TVariable>(int64_t{0});
@@ -192,13 +195,12 @@ void TEditorSystem::executeLine(TText line) {
   } else if (line == u"RUN") {
     commandRun();
   } else if (line == u"TUTORIAL") {
-    print(u"TUTORIAL UNDER DEVELOPMENT.");
-    blankRow();
+    openMode(std::make_unique<TTutorial>(*fs, builtinLessons(), tutorialPlace_));
   } else if (line == u"EDIT" || beginsWith(line, u"EDIT ")) {
     commandEdit(line);
   } else if (line == u"ARCHIVE" || line == u"PLAY") {
-    print(u"ARCHIVE SYSTEM UNDER DEVELOPMENT.");
-    blankRow();
+    openMode(std::make_unique<TArchive>(*fs, workFolder, line == u"PLAY" ? TArchive::TKind::play
+                                                                          : TArchive::TKind::archive));
   } else if (line == u"RESET") {
     resetMode();
   } else if (line == u"MEMORY") {
@@ -274,19 +276,20 @@ void TEditorSystem::commandMemory() {
 }
 
 // A failed autosave keeps the program (and its name): emptying it would lose it.
-void TEditorSystem::commandNew() {
+bool TEditorSystem::commandNew() {
   blankRow();
   const bool saved = printAutosave();
   blankRow();
   if (!saved) {
     print(u"Program kept.");
     blankRow();
-    return;
+    return false;
   }
   lastSave.clear();
   data->lines = 0;
   print(u"New program ready.");
   blankRow();
+  return true;
 }
 
 void TEditorSystem::commandProgramLine(const TText& line) {

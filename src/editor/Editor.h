@@ -12,6 +12,7 @@
 #include "compiler/Compiler.h"
 #include "editor/CommandLine.h"
 #include "editor/FullScreenMode.h"
+#include "editor/Tutorial.h"
 #include "help/HelpSystem.h"
 #include "platform/Platform.h"
 #include "screen/EditKeys.h"
@@ -28,12 +29,12 @@ struct TStartOptions {
   std::optional<uint32_t> seed;  // the random generator's state instead of one from the clock
 };
 
-class TEditorSystem {
+class TEditorSystem : private TModeHost {
  public:
   TEditorSystem(TForm1* f1, TForm1* f2, TPlatform& platform, TStartOptions options = {});
   TEditorSystem(const TEditorSystem&) = delete;
   TEditorSystem& operator=(const TEditorSystem&) = delete;
-  virtual ~TEditorSystem();
+  ~TEditorSystem() override;
 
   TForm1* form1;
   TForm1* form2;
@@ -60,6 +61,9 @@ class TEditorSystem {
   static constexpr int32_t longestLoad = 9999;  // lines read from a file, and the limit of INSERT
 
   void formPainter();
+  // A program folder made just now receives the example programs and the
+  // files they read. A file that cannot be written is left out.
+  static void installExamples(const std::filesystem::path& folder);
   void resetMode();
   std::string GetSpecialFolderPath();
   static bool validFilename(TTextView fn);
@@ -104,7 +108,11 @@ class TEditorSystem {
 
   // Full-screen modes take the screen and give it back as they found it.
   void openMode(std::unique_ptr<TFullScreenMode> mode);
-  void closeMode();
+  // Gives the screen back; the mode that was left, or none.
+  std::unique_ptr<TFullScreenMode> closeMode();
+  bool loadNamedProgram(const TText& name) override;
+  void runProgram() override;
+  bool startNewProgram(const std::vector<TText>& lines) override;
   void commandEdit(const TText& line);
   // The keys typed with Control held at the command line: Ctrl+V pastes.
   void takeControlKeys();
@@ -117,7 +125,8 @@ class TEditorSystem {
   void printBetweenBlankRows(TTextView message);
 
   void commandMemory();
-  void commandNew();
+  // True when the program was emptied (its autosave did not fail).
+  bool commandNew();
   void commandRun();
   void startRun();
   void runSlice();
@@ -127,7 +136,8 @@ class TEditorSystem {
   void commandList(const TText& line);
   void commandDelete(const TText& line);
   void commandInsert(const TText& line);
-  void commandLoad(const TText& line);
+  // True when a program was loaded.
+  bool commandLoad(const TText& line);
   void commandSave(const TText& line);
   void commandProgramLine(const TText& line);
   // The program as a file holds it, before it replaces the one in memory.
@@ -138,7 +148,7 @@ class TEditorSystem {
   };
   TProgramRead readNamedProgram(const TText& name) const;
   TText installProgram(const TText& name, TProgramRead read);
-  void loadNamed(const TText& name, const TText& remembered);
+  bool loadNamed(const TText& name, const TText& remembered);
   // Prints the message of saving under `name`, and the reason on a row of
   // its own when the file could not be written. False after a failure.
   bool printSave(const TText& name);
@@ -172,6 +182,7 @@ class TEditorSystem {
   TCommandLine commandLine_;
   std::unique_ptr<TFullScreenMode> mode_;
   std::optional<TSavedScreen> modeScreen_;
+  TTutorialPlace tutorialPlace_;
 
   TPlatform& platform_;
   TStartOptions options_;

@@ -6,6 +6,7 @@
 
 #include "editor/Editor.h"
 #include "platform/TextFiles.h"
+#include "resources/Embedded.h"
 
 namespace tundrix {
 
@@ -89,27 +90,29 @@ void TEditorSystem::printInvalidFilename() {
   fs->txprintlnwrap(u"Invalid filename. (Only letters and numbers allowed.)");
 }
 
-void TEditorSystem::commandLoad(const TText& line) {
+bool TEditorSystem::commandLoad(const TText& line) {
   const TText remembered = std::exchange(lastSave, TText());
+  bool loaded = false;
   blankRow();
   if (line.size() < 6) {
     print(u"Filename needed.");
   } else {
     const TText name = trimSpaces(withoutQuotes(skip(5, line)));
     if (validFilename(name)) {
-      loadNamed(name, remembered);
+      loaded = loadNamed(name, remembered);
     } else {
       printInvalidFilename();
     }
   }
   blankRow();
+  return loaded;
 }
 
 // The file is read before the program in memory is autosaved, so that
 // LOAD AUTOSAVE brings back the program saved before, not this one.
 // A failed autosave keeps the program and its name: loading over it would
 // lose it.
-void TEditorSystem::loadNamed(const TText& name, const TText& remembered) {
+bool TEditorSystem::loadNamed(const TText& name, const TText& remembered) {
   TProgramRead read = readNamedProgram(name);
   if (data->lines > 0) {
     const bool saved = printAutosave();
@@ -117,14 +120,16 @@ void TEditorSystem::loadNamed(const TText& name, const TText& remembered) {
     if (!saved) {
       lastSave = remembered;
       print(u"Program kept.");
-      return;
+      return false;
     }
   }
   // A bare SAVE must not cut a longer file back to what was loaded.
   const bool cutShort = read.cutShort;
+  const bool readable = read.readable;
   lastSave = cutShort ? TText() : name;
   print(installProgram(name, std::move(read)));
   if (cutShort) print(u"Only the first 9999 lines were loaded.");
+  return readable;
 }
 
 void TEditorSystem::commandSave(const TText& line) {
@@ -140,6 +145,10 @@ void TEditorSystem::commandSave(const TText& line) {
     print(u"Filename needed.");
   }
   blankRow();
+}
+
+void TEditorSystem::installExamples(const std::filesystem::path& folder) {
+  for (const TEmbeddedFile& file : exampleFiles()) writeFileBytes(folder / file.name, file.bytes);
 }
 
 }  // namespace tundrix

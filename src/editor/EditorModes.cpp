@@ -25,23 +25,31 @@ void TEditorSystem::openMode(std::unique_ptr<TFullScreenMode> mode) {
   mode_->tick(editKeys_);
 }
 
-void TEditorSystem::closeMode() {
-  if (!mode_) return;
+std::unique_ptr<TFullScreenMode> TEditorSystem::closeMode() {
+  if (!mode_) return nullptr;
   mode_->leaving();
-  mode_.reset();
   modeScreen_->restore(*fs);
   modeScreen_.reset();
+  return std::move(mode_);
 }
 
 void TEditorSystem::modeTick() {
   busy = true;
   if (platform_.deviceReady()) fs->serveSystemKeys();
   editKeys_.poll(TEditKeys::modeKeys());
-  const TModeNext next = mode_->tick(editKeys_);
-  if (next != TModeNext::stay) closeMode();
-  if (next == TModeNext::leaveAndRun) commandRun();
+  if (mode_->tick(editKeys_) == TModeNext::leave) closeMode()->afterLeaving(*this);
   presentText();
   busy = false;
+}
+
+bool TEditorSystem::loadNamedProgram(const TText& name) { return commandLoad(u"LOAD " + name); }
+
+void TEditorSystem::runProgram() { commandRun(); }
+
+bool TEditorSystem::startNewProgram(const std::vector<TText>& lines) {
+  if (!commandNew()) return false;
+  for (const TText& line : lines) commandProgramLine(upperCase(trimSpaces(line)));
+  return true;
 }
 
 void TEditorSystem::commandEdit(const TText& line) {

@@ -56,6 +56,10 @@ void TFullScreenEditor::leaving() {
   }
 }
 
+void TFullScreenEditor::afterLeaving(TModeHost& host) {
+  if (runAfter_) host.runProgram();
+}
+
 // ---------------------------------------------------------------- lines
 
 int32_t TFullScreenEditor::lastLine() const {
@@ -152,7 +156,9 @@ TModeNext TFullScreenEditor::press(const TKeyEvent& key) {
 TModeNext TFullScreenEditor::plainKey(const TKeyEvent& key) {
   switch (key.key) {
     case vk::escape: return TModeNext::leave;
-    case vkF5: return TModeNext::leaveAndRun;
+    case vkF5:
+      runAfter_ = true;
+      return TModeNext::leave;
     case vkF3: findText_.empty() ? openPrompt(TPrompt::find) : find(); break;
     case vk::up: key.shift ? mark(-1) : moveVertically(-1); break;
     case vk::down: key.shift ? mark(1) : moveVertically(1); break;

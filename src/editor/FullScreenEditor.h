@@ -27,6 +27,8 @@ class TFullScreenEditor : public TFullScreenMode {
   TModeNext tick(TEditKeys& keys) override;
   // Lines are kept as typed lines are: without spaces at their ends.
   void leaving() override;
+  // F5 left it: the program runs.
+  void afterLeaving(TModeHost& host) override;
 
   TModeNext press(const TKeyEvent& key);
   void draw();
@@ -91,6 +93,7 @@ class TFullScreenEditor : public TFullScreenMode {
   int32_t goalColumn_ = 0;  // kept while moving up and down across shorter lines
   int32_t top_ = 0, left_ = 0;
   bool overwrite_ = false;
+  bool runAfter_ = false;
   bool changed_ = false;
   bool typingGroup_ = false;  // the last key typed a character on this line
   std::optional<int32_t> markAnchor_;

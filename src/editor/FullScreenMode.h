@@ -4,6 +4,7 @@
 // the key bar, and the shape of a mode as a state of the editor's tick.
 
 #include <cstdint>
+#include <vector>
 
 #include "screen/EditKeys.h"
 #include "screen/Fullscreen320.h"
@@ -14,8 +15,21 @@ namespace tundrix {
 // What a mode wants once a tick has been served.
 enum class TModeNext {
   stay,
-  leave,         // back to the command line
-  leaveAndRun,   // back to the command line, and RUN
+  leave,  // back to the command line
+};
+
+// What a mode may have the command line do once it has left, with the
+// command line's own messages.
+class TModeHost {
+ public:
+  virtual ~TModeHost() = default;
+  // As LOAD NAME; true when the program was loaded.
+  virtual bool loadNamedProgram(const TText& name) = 0;
+  // As RUN.
+  virtual void runProgram() = 0;
+  // As NEW, then the lines stored as typed lines are; false, and nothing
+  // stored, when NEW kept the program (its autosave failed).
+  virtual bool startNewProgram(const std::vector<TText>& lines) = 0;
 };
 
 class TFullScreenMode {
@@ -25,6 +39,8 @@ class TFullScreenMode {
   virtual TModeNext tick(TEditKeys& keys) = 0;
   // The mode is left by any way (Escape, F5, the window closing).
   virtual void leaving() {}
+  // The screen is back as it was: what the mode was left for.
+  virtual void afterLeaving(TModeHost&) {}
 };
 
 // The text layer, the cursor and the colours as a mode found them; put back

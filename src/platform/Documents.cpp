@@ -102,14 +102,16 @@ std::string xdgDocumentsFolder() {
 TProgramFolder programFolder(const std::filesystem::path& documents) {
   std::error_code error;
   const std::filesystem::path wanted = std::filesystem::absolute(documents, error) / programFolderName;
+  const bool wantedExisted = std::filesystem::is_directory(wanted, error);
   const std::string problem = makeFolder(wanted);
-  if (problem.empty()) return TProgramFolder{wanted, ""};
+  if (problem.empty()) return TProgramFolder{wanted, "", !wantedExisted};
   const std::filesystem::path fallback = dataHome() / programFolderName;
   std::string warning = "cannot use the program folder '" + wanted.string() + "' (" + problem +
                         "); programs are kept in '" + fallback.string() + "'";
+  const bool fallbackExisted = std::filesystem::is_directory(fallback, error);
   const std::string fallbackProblem = makeFolder(fallback);
   if (!fallbackProblem.empty()) warning += ", which cannot be made either (" + fallbackProblem + ")";
-  return TProgramFolder{fallback, warning};
+  return TProgramFolder{fallback, warning, !fallbackExisted && fallbackProblem.empty()};
 }
 
 }  // namespace tundrix

@@ -17,6 +17,8 @@ struct TProgramFolder {
   // Empty, or one line saying why the folder is not the one inside the
   // documents folder and where programs go instead.
   std::string warning;
+  // The folder did not exist and was made now.
+  bool made = false;
 };
 
 // "Tundrix Basic" inside `documents`, made with its parents when missing.

@@ -58,7 +58,7 @@ std::string encodeLines(const std::vector<TText>& lines) {
 }
 
 // Writes all of `bytes` to `fd`; 0 or the error number.
-int writeAll(int fd, const std::string& bytes) {
+int writeAll(int fd, std::string_view bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -95,12 +95,46 @@ bool readTextLines(const std::filesystem::path& path, size_t maxLines, std::vect
   }
 }
 
+int64_t countTextLines(const std::filesystem::path& path, size_t maxLines) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  char buffer[65536];
+  size_t lines = 0;
+  bool lineOpen = false;
+  bool afterCr = false;
+  ssize_t got = 0;
+  while (lines < maxLines && (got = ::read(fd, buffer, sizeof buffer)) != 0) {
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) break;
+    for (ssize_t i = 0; i < got && lines < maxLines; ++i) {
+      const char c = buffer[i];
+      const bool lfAfterCr = c == '\n' && afterCr;
+      afterCr = c == '\r';
+      if (lfAfterCr) continue;
+      if (c == '\r' || c == '\n') {
+        ++lines;
+        lineOpen = false;
+      } else {
+        lineOpen = true;
+      }
+    }
+  }
+  ::close(fd);
+  if (got < 0) return -1;
+  if (lineOpen && lines < maxLines) ++lines;
+  return static_cast<int64_t>(lines);
+}
+
 TFileWrite writeTextLines(const std::filesystem::path& path, const std::vector<TText>& lines) {
+  return writeFileBytes(path, encodeLines(lines));
+}
+
+TFileWrite writeFileBytes(const std::filesystem::path& path, std::string_view bytes) {
   std::string temporary = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX" + partSuffix)).string();
   const int fd = ::mkstemps(temporary.data(), static_cast<int>(std::strlen(partSuffix)));
   if (fd < 0) return TFileWrite{errno};
   giveUsualPermissions(fd);
-  int error = writeAll(fd, encodeLines(lines));
+  int error = writeAll(fd, bytes);
   if (error == 0 && ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
   if (error == 0 && ::rename(temporary.c_str(), path.c_str()) == 0) return TFileWrite{};

@@ -4,7 +4,9 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include "values/Text.h"
@@ -17,6 +19,10 @@ namespace tundrix {
 bool readTextLines(const std::filesystem::path& path, size_t maxLines, std::vector<TText>& lines,
                    bool* cutShort = nullptr);
 
+// The number of lines readTextLines would read, at most `maxLines`, without
+// keeping them; -1 when the file cannot be read.
+int64_t countTextLines(const std::filesystem::path& path, size_t maxLines);
+
 // How a write ended: `error` is 0 or the system's error number.
 struct TFileWrite {
   int error = 0;
@@ -28,6 +34,9 @@ struct TFileWrite {
 // folder, flushed to the disk, then renamed over the old one. On failure the
 // old file is left whole.
 TFileWrite writeTextLines(const std::filesystem::path& path, const std::vector<TText>& lines);
+
+// Writes `bytes` as they are, replacing the file atomically as above.
+TFileWrite writeFileBytes(const std::filesystem::path& path, std::string_view bytes);
 
 // Why a write failed, in plain words for the screen: "DISK FULL.",
 // "NO PERMISSION.", "NAME IS A FOLDER." or the system's message upper-cased.

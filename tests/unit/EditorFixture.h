@@ -47,7 +47,8 @@ class EditorFixture : public ::testing::Test {
     }
     documents = std::filesystem::temp_directory_path() / name;
     std::filesystem::remove_all(documents);
-    std::filesystem::create_directories(documents);
+    // An existing program folder: a new one would receive the examples.
+    std::filesystem::create_directories(documents / "Tundrix Basic");
     platform.documents = documents.string();
     form = std::make_unique<TForm1>(platform, TStartOptions{seed_});
     form->FormPaint();

@@ -67,9 +67,6 @@ TEST_F(EditorTest, CommandsAnswerWithTheirMessages) {
     const char16_t* line;
     std::vector<std::string> rows;
   } cases[] = {
-      {u"TUTORIAL", {"TUTORIAL UNDER DEVELOPMENT.", ""}},
-      {u"  Archive  ", {"ARCHIVE SYSTEM UNDER DEVELOPMENT.", ""}},
-      {u"PLAY", {"ARCHIVE SYSTEM UNDER DEVELOPMENT.", ""}},
       {u"HELLO WORLD", {"", "SYNTAX ERROR.", ""}},
       {u"RUN 5", {"", "SYNTAX ERROR.", ""}},
       {u"RUNX", {"", "SYNTAX ERROR.", ""}},
@@ -144,10 +141,10 @@ TEST_F(EditorTest, ExitAsksTheWindowToCloseAndTheTickPresentsNothing) {
 
 TEST_F(EditorTest, TypedLinesAreCarriedOutOnEnter) {
   enter(u"CLS");
-  for (const char c : std::string("PLAY")) tickWithKeys({vk::letterA + (c - 'A')});
-  EXPECT_EQ(row(0), "PLAY_");
+  for (const char c : std::string("RUN")) tickWithKeys({vk::letterA + (c - 'A')});
+  EXPECT_EQ(row(0), "RUN_");
   tickWithKeys({vk::enter});
-  EXPECT_EQ(row(1), "ARCHIVE SYSTEM UNDER DEVELOPMENT.");
+  EXPECT_EQ(row(1), "NO PROGRAM TO RUN.");
   EXPECT_TRUE(editor->s.empty());
 }
 

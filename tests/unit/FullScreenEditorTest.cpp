@@ -167,11 +167,24 @@ TEST_F(FullScreenEditorTest, LeavingTrimsTheSpacesAtTheEndsOfLines) {
   EXPECT_EQ(program(), (Lines{u"A", u"B", u"", u"C D"}));
 }
 
+// What the command line is asked to do once the editor has left.
+struct RecordingHost : TModeHost {
+  int runs = 0;
+  bool loadNamedProgram(const TText&) override { return false; }
+  void runProgram() override { ++runs; }
+  bool startNewProgram(const std::vector<TText>&) override { return false; }
+};
+
 TEST_F(FullScreenEditorTest, EscapeLeavesAndF5LeavesToRun) {
   open({u"A"});
-  EXPECT_EQ(key(vk::f1 + 4), TModeNext::leaveAndRun);
-  EXPECT_EQ(key(vk::escape), TModeNext::leave);
   EXPECT_EQ(key(vk::down), TModeNext::stay);
+  EXPECT_EQ(key(vk::escape), TModeNext::leave);
+  RecordingHost host;
+  editor->afterLeaving(host);
+  EXPECT_EQ(host.runs, 0) << "Escape only leaves";
+  EXPECT_EQ(key(vk::f1 + 4), TModeNext::leave);
+  editor->afterLeaving(host);
+  EXPECT_EQ(host.runs, 1);
 }
 
 // ---------------------------------------------------------------- moving

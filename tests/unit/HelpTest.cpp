@@ -4,10 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "EditorFixture.h"
+#include "help/HelpSystem.h"
+#include "instructions/InstructionKinds.h"
 
 namespace tundrix {
 namespace {
@@ -20,19 +28,19 @@ const Rows indexPage = {
     "EDITOR COMMANDS: BETA, CLS, DELETE,",
     "EXIT, HELP, INSERT, LIST, LOAD, NEW,",
     "RESET, RUN, SAVE",
-    "",
     "BASIC INSTRUCTIONS: FOR, IF, IFNOT,",
     "LET, REM, REPEAT, SUB, SWITCH, WHILE",
-    "",
     "MATH: ADD, AND, DIVIDE, EQUALTO,",
     "GREATER, LESSER, MULTIPLY, NOT, OR,",
     "SUBTRACT",
-    "",
     "DISPLAY: CLS, COLORXY, PRINT,",
     "PRINTLINE, PRINTLINEWRAP, PRINTXY",
-    "",
     "ARRAY: ARRAYCOPY, ARRAYCOUNT,",
     "ARRAYINDEX, DIM, GETPOINTER",
+    "MORE COMMANDS: ARCHIVE, EDIT, MEMORY,",
+    "PLAY, TUTORIAL",
+    "GROUPS: TEXT, FILES, SCREEN, KEYBOARD,",
+    "BITMAPS, UTILITIES, SHORTCUTS, OTHERS",
 };
 
 // Every key of the full-screen editor, on one screen.
@@ -87,7 +95,7 @@ const Rows listPage = {
     "LISTING.",
 };
 
-const Rows helpPage = {
+const Rows helpOfHelpPage = {
     "HELP",
     "",
     "HELP DISPLAYS A LIST OF EDITOR",
@@ -128,30 +136,61 @@ const Rows shortcutPage = {
     "DOES NOT SUPPORT STRING VALUES.",
 };
 
-// The three leading spaces of the paragraph are dropped by the wrap.
+// An instruction's page: its form, what it does, the variables it reads and
+// leaves, and an example with what the example prints.
+const Rows addPage = {
+    "ADD",
+    "",
+    "ADDS VARTWO TO VARONE. TWO INTEGERS",
+    "GIVE AN INTEGER, A REAL GIVES A REAL,",
+    "AND A TEXT JOINS THE TWO TEXTS.",
+    "SHORTCUT: A+B.",
+    "READS: VARONE, VARTWO",
+    "LEAVES: RESULT",
+    "",
+    "EXAMPLE:",
+    "VARONE = 2",
+    "VARTWO = 3",
+    "ADD",
+    "PRINTLINE RESULT",
+    "PRINTS: 5",
+};
+
+const Rows exitPage = {
+    "EXIT",
+    "",
+    "EXIT CLOSES TUNDRIX BASIC AND RETURNS",
+    "TO THE DESKTOP. THE CURRENT PROGRAM IS",
+    "SAVED TO AUTOSAVE.",
+    "",
+    "IF AUTOSAVE CANNOT BE SAVED, TUNDRIX",
+    "BASIC STAYS OPEN: TYPE EXIT AGAIN TO",
+    "LEAVE WITHOUT SAVING.",
+};
+
 const Rows notFoundPage = {
     "HELP TOPIC NOT FOUND.",
-    "(HELP SYSTEM INCOMPLETE.) IN THE",
-    "MEANTIME, PLEASE CHECK OUT BLOG AND",
-    "YOUTUBE VIDEO CHANNEL FOR MORE EXAMPLES",
-    "OF HOW TO USE TUNDRIX BASIC.",
+    "TYPE HELP FOR THE LIST OF TOPICS. A",
+    "TOPIC IS ONE WHOLE WORD OR SIGN, AS IN",
+    "HELP PRINT OR HELP +.",
 };
 
 const Rows newsPage = {
     "--- BETA NEWS ---",
-    "IF TUNDRIX BASIC CRASHES, PRESS",
-    "ALT+CTRL+DEL THEN START TASK MANAGER.",
-    "RIGHT CLICK ON TUNDRIX BASIC AND END",
-    "PROCESS.",
+    "TO STOP A RUNNING PROGRAM, HOLD ESC.",
+    "CLOSING THE WINDOW SAVES THE PROGRAM TO",
+    "AUTOSAVE FIRST, AS EXIT DOES.",
     "",
     "PROGRAM WAS SAVED TO AUTOSAVE AT LAST",
-    "RUN. (ALSO AUTOSAVED ON EXIT OR NEW.)",
+    "RUN. (ALSO AUTOSAVED ON EXIT, NEW OR",
+    "LOAD.)",
     "",
     "--- KNOWN LIMITATIONS ---",
-    "INCOMPLETE HELP SYSTEM. (TYPE \"HELP\".)",
+    "NO SOUND.",
     "",
-    "SOME KEYS ON THE KEYBOARD ARE NOT YET",
-    "SUPPORTED.",
+    "A RUNNING PROGRAM READS ONLY THE KEYS",
+    "THAT TYPE CHARACTERS, ENTER AND",
+    "BACKSPACE: NO ARROWS OR FUNCTION KEYS.",
 };
 
 // The rows a command leaves: the typed row, an empty row, the page, an empty row.
@@ -175,14 +214,18 @@ TEST_F(HelpTest, EveryCommandLineShowsItsPage) {
       {u"HELPSAVE", &savePage},
       {u"help save", &savePage},
       {u"HELP LIST", &listPage},
-      {u"HELP HELP", &helpPage},
+      {u"HELP HELP", &helpOfHelpPage},
       {u"HELP BETA", &betaPage},
       {u"HELP EDIT", &editPage},
       {u"HELP +", &shortcutPage},
-      {u"HELP ADD", &notFoundPage},
+      {u"HELP ADD", &addPage},
+      {u"HELP EXIT", &exitPage},
+      {u"HELP ADDS", &notFoundPage},
       {u"HELP SAVES", &notFoundPage},
       {u"HELP SAVE LIST", &notFoundPage},
       {u"HELPX", &notFoundPage},
+      {u"HELP AUTOSAVE", &notFoundPage},
+      {u"HELP X+5", &notFoundPage},
       {u"BETA", &newsPage},
       {u"BETA 2", &newsPage},
       {u"BETAX", &newsPage},
@@ -194,7 +237,7 @@ TEST_F(HelpTest, EveryCommandLineShowsItsPage) {
 }
 
 TEST_F(HelpTest, HelpComparesTopicsCaseSensitively) {
-  for (const char16_t* topic : {u"HELP save", u"HELP Save", u"help list"}) {
+  for (const char16_t* topic : {u"HELP save", u"HELP Save", u"help list", u"HELP add", u"HELP Text"}) {
     SCOPED_TRACE(narrow(topic));
     enter(u"CLS");
     screen().cursorY = 1;
@@ -232,6 +275,293 @@ TEST_F(HelpTest, APageLongerThanTheScreenScrollsTheFirstRowsAway) {
   EXPECT_EQ(shown, expected);
   EXPECT_EQ(screen().cursorY, 21);
   EXPECT_EQ(screen().cursorX, 0);
+}
+
+// ---------------------------------------------------------------- every topic
+
+constexpr int pageRowsAtMost = textRows - 4;  // below the typed row and a blank row, above a blank and the cursor row
+
+std::string trimmed(const std::string& text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// The words of "HEADING: A, B, C" paragraphs, by heading; a row without a
+// colon goes on with the paragraph above it.
+std::map<std::string, std::vector<std::string>> wordsByHeading(const Rows& index) {
+  std::map<std::string, std::vector<std::string>> words;
+  std::string heading;
+  for (size_t r = 1; r < index.size(); ++r) {
+    std::string text = index[r];
+    if (const size_t colon = text.find(':'); colon != std::string::npos) {
+      heading = text.substr(0, colon);
+      text = text.substr(colon + 1);
+    }
+    std::istringstream items(text);
+    for (std::string item; std::getline(items, item, ',');) {
+      if (!trimmed(item).empty()) words[heading].push_back(trimmed(item));
+    }
+  }
+  return words;
+}
+
+// A group page lists one word a row, below its title and a blank row, up to
+// the next blank row.
+std::vector<std::string> wordsOfGroup(const Rows& page) {
+  std::vector<std::string> words;
+  for (size_t r = 2; r < page.size() && !page[r].empty(); ++r) words.push_back(page[r].substr(0, page[r].find(' ')));
+  return words;
+}
+
+bool mentions(const Rows& page, const std::string& word) {
+  for (const std::string& row : page) {
+    if (!std::isalpha(static_cast<unsigned char>(word[0])) && row.find(word) != std::string::npos) return true;
+    std::istringstream tokens(row);
+    for (std::string token; tokens >> token;) {
+      token.erase(std::remove_if(token.begin(), token.end(), [](char c) { return c == ',' || c == ':' || c == '.'; }),
+                  token.end());
+      if (token == word) return true;
+    }
+  }
+  return false;
+}
+
+class HelpTopicsTest : public testing::EditorFixture<> {
+ protected:
+  // The rows of the page HELP prints for `word`; `fits` tells whether the
+  // typed row was still on the screen afterwards (nothing scrolled away).
+  Rows pageOf(const std::string& word, bool* fits = nullptr) {
+    enter(u"CLS");
+    screen().txprint(u"TYPED");
+    enter(widen("HELP " + word));
+    if (fits) *fits = row(0) == "TYPED";
+    Rows rows = rowsFrom(2);
+    if (!rows.empty()) rows.pop_back();  // the blank row after the page
+    return rows;
+  }
+};
+
+TEST_F(HelpTopicsTest, EveryWordTheIndexListsHasItsOwnPage) {
+  const auto headings = wordsByHeading(pageOf(""));
+  ASSERT_EQ(headings.count("GROUPS"), 1u);
+  std::vector<std::string> listed;
+  for (const auto& [heading, words] : headings) listed.insert(listed.end(), words.begin(), words.end());
+  for (const std::string& group : headings.at("GROUPS")) {
+    SCOPED_TRACE(group);
+    const std::vector<std::string> words = wordsOfGroup(pageOf(group));
+    EXPECT_GE(words.size(), 2u);
+    listed.insert(listed.end(), words.begin(), words.end());
+  }
+  EXPECT_GE(listed.size(), 100u);
+  for (const std::string& word : listed) {
+    SCOPED_TRACE(word);
+    const Rows page = pageOf(word);
+    EXPECT_NE(page, notFoundPage);
+    EXPECT_TRUE(mentions(page, word)) << "the page does not speak of its word";
+  }
+}
+
+TEST_F(HelpTopicsTest, EveryPageFitsTheScreenBelowItsCommand) {
+  std::vector<TText> words = helpTopics();
+  words.push_back(u"");          // the index
+  words.push_back(u"NOSUCHWORD");  // the not-found page
+  for (const TText& word : words) {
+    SCOPED_TRACE(narrow(word));
+    bool fits = false;
+    const Rows page = pageOf(narrow(word), &fits);
+    EXPECT_TRUE(fits) << "longer than " << pageRowsAtMost << " rows";
+    EXPECT_LE(page.size(), static_cast<size_t>(pageRowsAtMost));
+    for (const THelpStep& step : helpPage(word)) {
+      if (step.kind == THelpStep::line) {
+        EXPECT_LE(step.text.size(), static_cast<size_t>(textColumns)) << "cut mid-word: " << narrow(step.text);
+      }
+      if (step.kind == THelpStep::paragraph) {
+        // Alone on a cleared screen: its last row must hold its last word,
+        // not only the space after it (which would leave a stray blank row).
+        enter(u"CLS");
+        screen().txprintlnwrap(step.text);
+        ASSERT_GT(screen().cursorY, 0);
+        EXPECT_NE(row(screen().cursorY - 1), "") << "fills its last row: " << narrow(step.text);
+        std::istringstream tokens(narrow(step.text));
+        for (std::string token; tokens >> token;) {
+          EXPECT_LT(token.size(), static_cast<size_t>(textColumns)) << "cut: " << token;
+        }
+      }
+    }
+  }
+}
+
+// The command line upper-cases and trims what is typed and takes 39
+// characters: a topic must survive that to be reachable.
+TEST_F(HelpTopicsTest, EveryTopicWordCanBeTyped) {
+  const std::vector<TText> words = helpTopics();
+  EXPECT_EQ(std::set<TText>(words.begin(), words.end()).size(), words.size()) << "a word listed twice";
+  for (const TText& word : words) {
+    SCOPED_TRACE(narrow(word));
+    EXPECT_EQ(word, upperCase(trimSpaces(word)));
+    EXPECT_EQ(word.find(u' '), TText::npos);
+    EXPECT_LT(word.size() + 5, static_cast<size_t>(textColumns)) << "HELP and the word must fit a typed line";
+    EXPECT_NE(&helpPage(word), &helpPage(u"NOSUCHWORD"));
+  }
+}
+
+// ---------------------------------------------------------------- the examples run
+
+// The example of a page: the program lines below its "EXAMPLE" row and, after
+// "PRINTS:", what the program prints (none: it prints nothing fixed).
+struct PageExample {
+  std::string word;
+  std::vector<std::string> program;
+  std::vector<std::string> prints;
+  bool printsGiven = false;
+};
+
+std::vector<PageExample> pageExamples() {
+  std::vector<PageExample> examples;
+  std::set<const THelpPage*> seen;
+  for (const TText& word : helpTopics()) {
+    const THelpPage& page = helpPage(word);
+    if (!seen.insert(&page).second) continue;
+    auto step = std::find_if(page.begin(), page.end(), [](const THelpStep& s) {
+      return s.kind == THelpStep::line && beginsWith(s.text, u"EXAMPLE");
+    });
+    if (step == page.end()) continue;
+    PageExample example{narrow(word), {}, {}, false};
+    for (++step; step != page.end() && step->kind == THelpStep::line; ++step) {
+      const std::string text = narrow(step->text);
+      if (text.starts_with("PRINTS:")) {
+        example.printsGiven = true;
+        if (text != "PRINTS:") example.prints.push_back(text.substr(8));
+        for (++step; step != page.end() && step->kind == THelpStep::line; ++step) {
+          example.prints.push_back(narrow(step->text));
+        }
+        break;
+      }
+      example.program.push_back(text);
+    }
+    // The shortcut pages show one line and its long form instead.
+    if (step != page.end() && step + 1 != page.end() && (step + 1)->text == u"IS THE SAME AS") continue;
+    examples.push_back(example);
+  }
+  return examples;
+}
+
+void PrintTo(const PageExample& example, std::ostream* out) { *out << "the example of HELP " << example.word; }
+
+class HelpRunTest : public testing::EditorFixture<> {
+ protected:
+  // Runs the program as RUN typed on a cleared screen does; a key is pressed
+  // while it runs, and Escape stops a program that never ends. The rows it
+  // printed, as the language guide shows them.
+  Rows run(const std::vector<std::string>& program) {
+    std::vector<std::u16string> lines;
+    for (const std::string& text : program) lines.push_back(widen(text));
+    setProgram(lines);
+    editor->executeLine(u"CLS");
+    screen().txprintnext();
+    editor->executeLine(u"RUN");
+    for (int i = 0; i < 2000 && editor->prgRunning; ++i) {
+      if (i == 20) {
+        tickWithKeys({'Q'});
+      } else if (i == 200) {
+        tickWithKeys({vk::escape});
+      } else {
+        tick();
+      }
+    }
+    EXPECT_FALSE(editor->prgRunning);
+    Rows screenRows;
+    for (int y = 0; y < textRows; ++y) screenRows.push_back(row(y));
+    const auto marker = std::find(screenRows.rbegin(), screenRows.rend(), "RUNNING...");
+    Rows output(marker == screenRows.rend() ? screenRows.begin() : marker.base() + 1, screenRows.end());
+    auto dropBlanks = [&] {
+      while (!output.empty() && output.back().empty()) output.pop_back();
+    };
+    dropBlanks();
+    if (!output.empty() && output.back() == "EDITOR READY.") output.pop_back();
+    dropBlanks();
+    return output;
+  }
+};
+
+class HelpExampleTest : public HelpRunTest, public ::testing::WithParamInterface<PageExample> {};
+
+TEST_P(HelpExampleTest, DoesWhatItsPageSays) {
+  const PageExample& example = GetParam();
+  for (const std::string& text : example.program) EXPECT_LT(text.size(), static_cast<size_t>(textColumns)) << text;
+  // The bitmap that comes with the example programs.
+  const std::filesystem::path source = std::filesystem::path(__FILE__).parent_path() / "../../examples/PICTURE.bmp";
+  std::filesystem::copy_file(source, editor->workFolder / "PICTURE.bmp",
+                             std::filesystem::copy_options::overwrite_existing);
+  const Rows output = run(example.program);
+  if (example.printsGiven) {
+    EXPECT_EQ(output, example.prints);
+  } else {
+    EXPECT_EQ(narrow(editor->compiler->error), "");
+    EXPECT_EQ(narrow(editor->data->runerror), "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, HelpExampleTest, ::testing::ValuesIn(pageExamples()),
+                         [](const ::testing::TestParamInfo<PageExample>& page) { return page.param.word; });
+
+// Every instruction and every statement word of the language has a page, and
+// every instruction's page an example that runs.
+TEST(HelpCoverage, EveryInstructionAndStatementHasAPage) {
+  const struct {
+    const char* name;
+    bool alone;  // written alone on its line
+  } kinds[] = {
+#define TUNDRIX_HELP_KIND(name, form, fast) {#name, std::string_view(#form) == "simple"},
+      TUNDRIX_INSTRUCTION_KINDS(TUNDRIX_HELP_KIND)
+#undef TUNDRIX_HELP_KIND
+  };
+  std::set<std::string> withExamples;
+  for (const PageExample& example : pageExamples()) withExamples.insert(example.word);
+  // Made by the compiler for an assignment, a CASE and a call: LET, SWITCH and SUB tell of them.
+  const std::set<std::string> unwritten = {"ASSIGN", "BREAK", "CALL"};
+  for (const auto& kind : kinds) {
+    if (unwritten.count(kind.name)) continue;
+    SCOPED_TRACE(kind.name);
+    EXPECT_NE(&helpPage(widen(kind.name)), &helpPage(u"NOSUCHWORD"));
+    // The page of CLS, the command, tells of the instruction too.
+    if (kind.alone && std::string_view(kind.name) != "CLS") {
+      EXPECT_EQ(withExamples.count(kind.name), 1u);
+    }
+  }
+  for (const char16_t* word : {u"LET", u"REM", u"INCLUDE", u"TO"}) {
+    EXPECT_NE(&helpPage(word), &helpPage(u"NOSUCHWORD")) << narrow(word);
+  }
+}
+
+// X+5 "IS THE SAME AS" its three lines: both give the same RESULT.
+TEST_F(HelpRunTest, EveryShortcutIsTheSameAsItsLongForm) {
+  for (const char16_t* sign : {u"+", u"-", u"*", u"/", u"<", u">"}) {
+    SCOPED_TRACE(narrow(sign));
+    const THelpPage& page = helpPage(sign);
+    std::string shortForm;
+    std::vector<std::string> longForm;
+    for (size_t i = 0; i + 1 < page.size(); ++i) {
+      if (page[i].text == u"EXAMPLE:") shortForm = narrow(page[i + 1].text);
+      if (page[i].text == u"IS THE SAME AS") {
+        for (size_t j = i + 2; j < page.size() && page[j].kind == THelpStep::line; ++j) {
+          longForm.push_back(narrow(page[j].text));
+        }
+      }
+    }
+    ASSERT_EQ(shortForm, "X" + narrow(sign) + "5");
+    ASSERT_EQ(longForm.size(), 3u);
+    for (const char* x : {"7", "-3", "2.5"}) {
+      std::vector<std::string> shortProgram = {std::string("X = ") + x, shortForm, "PRINTLINE RESULT"};
+      std::vector<std::string> longProgram = {std::string("X = ") + x};
+      longProgram.insert(longProgram.end(), longForm.begin(), longForm.end());
+      longProgram.push_back("PRINTLINE RESULT");
+      const Rows expected = run(longProgram);
+      EXPECT_EQ(run(shortProgram), expected) << "X = " << x;
+      EXPECT_EQ(expected.size(), 1u);
+    }
+  }
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ namespace {
     "line 4 ENDWHILE\n"
     "line RUN\n"
     "idle 1000\n"
-    "line PLAY\n"
+    "line DELETE 9\n"
     "screen\n";
 
 // Runs the script in a child process whose address space is capped, and
@@ -73,7 +73,7 @@ TEST(OutOfMemory, EndsTheRunWithAMessageAndTheEditorGoesOn) {
   EXPECT_NE(screen.find("OUT OF MEMORY."), std::string::npos) << screen;
   EXPECT_NE(screen.find("EDITOR READY."), std::string::npos) << screen;
   // The command line still works after the run.
-  EXPECT_NE(screen.find("ARCHIVE SYSTEM UNDER DEVELOPMENT."), std::string::npos) << screen;
+  EXPECT_NE(screen.find("LINE NUMBER OUT OF RANGE."), std::string::npos) << screen;
 #endif
 }
 

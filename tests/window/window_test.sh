@@ -14,7 +14,7 @@ set -u
 # --- full screen
 start_window
 wait_for_start
-type_line play
+type_line "delete 9"
 display_shows command "tick 3"
 
 drive press Print until-clipboard
