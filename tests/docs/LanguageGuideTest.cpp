@@ -17,7 +17,6 @@
 // random generator seeded with 1.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -26,14 +25,16 @@
 #include <string>
 #include <vector>
 
-#include "editor/Loader.h"
-#include "platform/headless/HeadlessPlatform.h"
-#include "platform/headless/Script.h"
+#include "HeadlessRun.h"
 
 namespace tundrix {
 namespace {
 
-constexpr int screenRows = 22;
+using headlessrun::dropTrailingBlankRows;
+using headlessrun::joined;
+using headlessrun::programOutput;
+using headlessrun::rightTrimmed;
+
 constexpr size_t longestTypedLine = 39;
 
 struct TGuideExample {
@@ -55,11 +56,6 @@ TGuideExample problemAt(int line, std::string problem) {
   example.line = line;
   example.problem = std::move(problem);
   return example;
-}
-
-std::string rightTrimmed(std::string text) {
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\r')) text.pop_back();
-  return text;
 }
 
 class TGuideReader {
@@ -140,76 +136,6 @@ void writeTiles(const std::filesystem::path& folder) {
   file.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
-class TFreshFolder {
- public:
-  explicit TFreshFolder(int line)
-      : path_(std::filesystem::temp_directory_path() /
-              ("tundrix-guide-" + std::to_string(::getpid()) + "-" + std::to_string(line))) {
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_ / "Tundrix Basic");
-    writeTiles(path_ / "Tundrix Basic");
-  }
-  ~TFreshFolder() { std::filesystem::remove_all(path_); }
-  TFreshFolder(const TFreshFolder&) = delete;
-  TFreshFolder& operator=(const TFreshFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-struct TRunResult {
-  std::string problem;
-  std::vector<std::string> screen;  // the last printed screen, rows right-trimmed
-};
-
-TRunResult failedRun(std::string problem) {
-  TRunResult result;
-  result.problem = std::move(problem);
-  return result;
-}
-
-TRunResult runScript(const std::string& script, int line) {
-  TParsedScript parsed = parseScript(script);
-  if (parsed.error) return failedRun(describe(*parsed.error));
-  TFreshFolder documents(line);
-  THeadlessPlatform platform(documents.path().string());
-  TForm1 form(platform, TStartOptions{.seed = 1});
-  std::ostringstream out;
-  TScriptRunner runner(form, platform, std::move(parsed.steps), out);
-  if (!runner.run()) return failedRun(describe(*runner.error()));
-  std::vector<std::string> rows;
-  std::istringstream printed(out.str());
-  for (std::string row; std::getline(printed, row);) rows.push_back(rightTrimmed(row));
-  if (rows.size() < screenRows) return failedRun("the script printed no screen");
-  rows.erase(rows.begin(), rows.end() - screenRows);
-  TRunResult result;
-  result.screen = std::move(rows);
-  return result;
-}
-
-void dropTrailingBlankRows(std::vector<std::string>& rows) {
-  while (!rows.empty() && rows.back().empty()) rows.pop_back();
-}
-
-// The rows a run printed: below the last of the run's own messages and the
-// blank row after it, without the blank row and "EDITOR READY." at the end.
-std::vector<std::string> programOutput(const std::vector<std::string>& screen) {
-  size_t marker = screen.size();
-  for (size_t row = 0; row < screen.size(); ++row) {
-    if (screen[row] == "COMPILING..." || screen[row] == "LINKING..." || screen[row] == "RUNNING...") marker = row;
-  }
-  // A program that switched modes has cleared the screen: all of it is its own.
-  const size_t first = marker == screen.size() ? 0 : std::min(marker + 2, screen.size());
-  std::vector<std::string> output(screen.begin() + static_cast<std::ptrdiff_t>(first), screen.end());
-  dropTrailingBlankRows(output);
-  if (!output.empty() && output.back() == "EDITOR READY.") {
-    output.pop_back();
-    dropTrailingBlankRows(output);
-  }
-  return output;
-}
-
 // "0 PRINTLINE X" as typed; the numbers count up from 0, as LIST shows them.
 std::string numberingProblem(const std::vector<std::string>& lines) {
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -221,10 +147,6 @@ std::string numberingProblem(const std::vector<std::string>& lines) {
   return {};
 }
 
-std::string typedLine(const std::string& line) {
-  return "line " + line + "\n";
-}
-
 std::string lengthProblem(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) {
     if (line.size() > longestTypedLine) return "longer than a typed line may be: " + line;
@@ -233,24 +155,17 @@ std::string lengthProblem(const std::vector<std::string>& lines) {
 }
 
 std::string scriptFor(const TGuideExample& example) {
-  std::string script;
-  if (example.kind == "session") {
-    script += "line CLS\n";
-    for (const std::string& line : example.input) script += typedLine(line) + "idle\n";
-    for (const std::string& step : example.keys) script += step + "\n";
-  } else {
-    for (const std::string& line : example.input) script += typedLine(line);
-    script += "line CLS\nline RUN\n";
-    for (const std::string& step : example.keys) script += step + "\n";
-    script += "idle\n";
-  }
+  if (example.kind != "session") return headlessrun::programScript(example.input, example.keys);
+  std::string script = "line CLS\n";
+  for (const std::string& line : example.input) script += headlessrun::typedLine(line) + "idle\n";
+  for (const std::string& step : example.keys) script += step + "\n";
   return script + "screen\n";
 }
 
-std::string joined(const std::vector<std::string>& rows) {
-  std::string text;
-  for (const std::string& row : rows) text += row + "\n";
-  return text;
+// The guide's examples find their program folder made, holding TILES.bmp.
+void prepareGuideDocuments(const std::filesystem::path& documents) {
+  std::filesystem::create_directories(documents / "Tundrix Basic");
+  writeTiles(documents / "Tundrix Basic");
 }
 
 class LanguageGuide : public ::testing::TestWithParam<TGuideExample> {};
@@ -263,7 +178,8 @@ TEST_P(LanguageGuide, ExampleShowsWhatTheSystemDoes) {
   }
   ASSERT_EQ(lengthProblem(example.input), "");
 
-  const TRunResult result = runScript(scriptFor(example), example.line);
+  const headlessrun::TRunResult result =
+      headlessrun::runScript(scriptFor(example), "guide-" + std::to_string(example.line), prepareGuideDocuments);
   ASSERT_EQ(result.problem, "");
   std::vector<std::string> actual = result.screen;
   if (example.kind == "basic") {
