@@ -62,17 +62,6 @@ std::vector<TArchiveEntry> readArchive(const std::filesystem::path& folder) {
 TArchive::TArchive(TFullscreen& fs, std::filesystem::path folder, TKind kind)
     : fs_(fs), folder_(std::move(folder)), kind_(kind), entries_(readArchive(folder_)) {}
 
-TModeNext TArchive::tick(TEditKeys& keys) {
-  TModeNext next = TModeNext::stay;
-  while (next == TModeNext::stay) {
-    const std::optional<TKeyEvent> key = keys.next();
-    if (!key) break;
-    next = press(*key);
-  }
-  if (next == TModeNext::stay) draw();
-  return next;
-}
-
 void TArchive::afterLeaving(TModeHost& host) {
   if (load_ && host.loadNamedProgram(*load_) && run_) host.runProgram();
 }
@@ -116,8 +105,7 @@ TModeNext TArchive::plainKey(const TKeyEvent& key) {
 void TArchive::choose(int32_t entry) {
   const auto count = static_cast<int32_t>(entries_.size());
   chosen_ = std::clamp(entry, 0, std::max(count - 1, 0));
-  if (chosen_ < top_) top_ = chosen_;
-  if (chosen_ >= top_ + contentRows) top_ = chosen_ - contentRows + 1;
+  top_ = topShowing(top_, chosen_);
 }
 
 // The next name after the chosen one that begins with `first`, round to the top.
@@ -178,7 +166,7 @@ void TArchive::draw() {
     } else if (entry < entries_.size()) {
       drawRow(fs_, y + 1, row(entries_[entry]));
       if (static_cast<int32_t>(entry) == chosen_) {
-        for (int32_t x = 0; x < textColumns; ++x) reverseCell(fs_, x, y + 1);
+        reverseRow(fs_, y + 1);
       }
     } else {
       drawRow(fs_, y + 1, u"");

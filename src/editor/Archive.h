@@ -29,11 +29,10 @@ class TArchive : public TFullScreenMode {
 
   TArchive(TFullscreen& fs, std::filesystem::path folder, TKind kind);
 
-  TModeNext tick(TEditKeys& keys) override;
   void afterLeaving(TModeHost& host) override;
 
-  TModeNext press(const TKeyEvent& key);
-  void draw();
+  TModeNext press(const TKeyEvent& key) override;
+  void draw() override;
 
   const std::vector<TArchiveEntry>& entries() const { return entries_; }
   int32_t chosen() const { return chosen_; }

@@ -38,17 +38,6 @@ TFullScreenEditor::TFullScreenEditor(TFullscreen& fs, TPlatform& platform, TProg
   moveTo(std::clamp(line, 0, lastLine()), 0);
 }
 
-TModeNext TFullScreenEditor::tick(TEditKeys& keys) {
-  TModeNext next = TModeNext::stay;
-  while (next == TModeNext::stay) {
-    const std::optional<TKeyEvent> key = keys.next();
-    if (!key) break;
-    next = press(*key);
-  }
-  if (next == TModeNext::stay) draw();
-  return next;
-}
-
 void TFullScreenEditor::leaving() {
   for (int32_t i = 0; i < data_.lines; ++i) {
     TText& line = data_.source[static_cast<size_t>(i)];
@@ -126,8 +115,7 @@ void TFullScreenEditor::moveVertically(int32_t lines) {
 
 void TFullScreenEditor::keepCursorInView() {
   top_ = std::min(top_, std::max(lastLine() - contentRows + 1, 0));  // no empty rows when lines went
-  if (line_ < top_) top_ = line_;
-  if (line_ >= top_ + contentRows) top_ = line_ - contentRows + 1;
+  top_ = topShowing(top_, line_);
   const int32_t width = textColumns - textLeft();
   if (column_ < left_) left_ = column_;
   if (column_ >= left_ + width) left_ = column_ - width + 1;
@@ -430,7 +418,7 @@ void TFullScreenEditor::drawContent() {
     const TTextView shown = static_cast<size_t>(left_) < whole.size() ? TTextView(whole).substr(static_cast<size_t>(left_)) : TTextView();
     drawRow(fs_, y, padded(line, width) + u" " + TText(shown.substr(0, static_cast<size_t>(textColumns - left))));
     if (markAnchor_ && line >= markFirst && line <= markLast) {
-      for (int32_t x = 0; x < textColumns; ++x) reverseCell(fs_, x, y);
+      reverseRow(fs_, y);
     }
   }
   if (prompt_ == TPrompt::none) reverseCell(fs_, left + column_ - left_, line_ - top_ + 1);

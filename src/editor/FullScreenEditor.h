@@ -24,14 +24,13 @@ class TFullScreenEditor : public TFullScreenMode {
   // starts on `line`.
   TFullScreenEditor(TFullscreen& fs, TPlatform& platform, TProgramData& data, TText name, int32_t line);
 
-  TModeNext tick(TEditKeys& keys) override;
   // Lines are kept as typed lines are: without spaces at their ends.
   void leaving() override;
   // F5 left it: the program runs.
   void afterLeaving(TModeHost& host) override;
 
-  TModeNext press(const TKeyEvent& key);
-  void draw();
+  TModeNext press(const TKeyEvent& key) override;
+  void draw() override;
 
   int32_t line() const { return line_; }
   int32_t column() const { return column_; }

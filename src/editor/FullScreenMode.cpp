@@ -4,6 +4,17 @@
 
 namespace tundrix {
 
+TModeNext TFullScreenMode::tick(TEditKeys& keys) {
+  TModeNext next = TModeNext::stay;
+  while (next == TModeNext::stay) {
+    const std::optional<TKeyEvent> key = keys.next();
+    if (!key) break;
+    next = press(*key);
+  }
+  if (next == TModeNext::stay) draw();
+  return next;
+}
+
 TSavedScreen::TSavedScreen(const TFullscreen& fs)
     : letters_(fs.mapLetter),
       cursorX_(fs.cursorX),
@@ -44,5 +55,11 @@ void reverseCell(TFullscreen& fs, int32_t x, int32_t y) {
   TLetter& cell = fs.mapLetter[static_cast<size_t>(x + textColumns * y)];
   std::swap(cell.c, cell.bck);
 }
+
+void reverseRow(TFullscreen& fs, int32_t y) {
+  for (int32_t x = 0; x < textColumns; ++x) reverseCell(fs, x, y);
+}
+
+int32_t topShowing(int32_t top, int32_t chosen) { return std::clamp(top, chosen - contentRows + 1, chosen); }
 
 }  // namespace tundrix

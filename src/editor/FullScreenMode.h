@@ -35,8 +35,11 @@ class TModeHost {
 class TFullScreenMode {
  public:
   virtual ~TFullScreenMode() = default;
-  // Takes the keys of this tick, and draws the mode into the text layer.
-  virtual TModeNext tick(TEditKeys& keys) = 0;
+  // Takes the keys of this tick one at a time, and draws the mode into the
+  // text layer unless it leaves.
+  TModeNext tick(TEditKeys& keys);
+  virtual TModeNext press(const TKeyEvent& key) = 0;
+  virtual void draw() = 0;
   // The mode is left by any way (Escape, F5, the window closing).
   virtual void leaving() {}
   // The screen is back as it was: what the mode was left for.
@@ -62,11 +65,16 @@ class TSavedScreen {
 void drawBar(TFullscreen& fs, int32_t row, TTextView text);
 // A row of content: `text` from column 0, the rest blank.
 void drawRow(TFullscreen& fs, int32_t row, TTextView text);
-// Swaps the colours of a cell (a cursor, a marked line).
+// Swaps the colours of a cell (a cursor), or of a whole row (a chosen or
+// marked line).
 void reverseCell(TFullscreen& fs, int32_t x, int32_t y);
+void reverseRow(TFullscreen& fs, int32_t y);
 
 constexpr int32_t titleRow = 0;
 constexpr int32_t keyBarRow = textRows - 1;
 constexpr int32_t contentRows = textRows - 2;
+
+// The first entry shown, moved as little as needed to show `chosen`.
+int32_t topShowing(int32_t top, int32_t chosen);
 
 }  // namespace tundrix

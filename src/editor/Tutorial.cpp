@@ -22,17 +22,6 @@ TTutorial::TTutorial(TFullscreen& fs, const std::vector<TLesson>& lessons, TTuto
   if (place_.reading) turnTo(place_.page);
 }
 
-TModeNext TTutorial::tick(TEditKeys& keys) {
-  TModeNext next = TModeNext::stay;
-  while (next == TModeNext::stay) {
-    const std::optional<TKeyEvent> key = keys.next();
-    if (!key) break;
-    next = press(*key);
-  }
-  if (next == TModeNext::stay) draw();
-  return next;
-}
-
 void TTutorial::afterLeaving(TModeHost& host) {
   if (runExample_ && host.startNewProgram(lesson().example)) host.runProgram();
 }
@@ -85,8 +74,7 @@ TModeNext TTutorial::lessonKey(const TKeyEvent& key) {
 
 void TTutorial::choose(int32_t lesson) {
   place_.lesson = std::clamp(lesson, 0, static_cast<int32_t>(lessons_.size()) - 1);
-  if (place_.lesson < top_) top_ = place_.lesson;
-  if (place_.lesson >= top_ + contentRows) top_ = place_.lesson - contentRows + 1;
+  top_ = topShowing(top_, place_.lesson);
 }
 
 void TTutorial::turnTo(int32_t page) { place_.page = std::clamp(page, 0, pageCount() - 1); }
@@ -127,7 +115,7 @@ void TTutorial::drawIndex() {
     if (number.size() < 2) number.insert(0, 1, u' ');
     drawRow(fs_, y + 1, number + u" " + lessons_[static_cast<size_t>(entry)].title);
     if (entry == place_.lesson) {
-      for (int32_t x = 0; x < textColumns; ++x) reverseCell(fs_, x, y + 1);
+      reverseRow(fs_, y + 1);
     }
   }
   drawBar(fs_, keyBarRow, u"ESC BACK ENTER READ F5 RUN THE EXAMPLE");

@@ -22,11 +22,10 @@ class TTutorial : public TFullScreenMode {
  public:
   TTutorial(TFullscreen& fs, const std::vector<TLesson>& lessons, TTutorialPlace& place);
 
-  TModeNext tick(TEditKeys& keys) override;
   void afterLeaving(TModeHost& host) override;
 
-  TModeNext press(const TKeyEvent& key);
-  void draw();
+  TModeNext press(const TKeyEvent& key) override;
+  void draw() override;
   // The rows of a page of the lesson being read; its last page shows the example.
   std::vector<TText> pageRows(int32_t page) const;
   int32_t pageCount() const;
