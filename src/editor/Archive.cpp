@@ -49,8 +49,13 @@ std::vector<TArchiveEntry> readArchive(const std::filesystem::path& folder) {
   std::error_code error;
   for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     const std::optional<TText> name = programName(it->path());
+    // Plain files, and links to nothing (listed, and LOAD says it cannot
+    // read them); never a pipe, whose reading would wait for a writer.
     std::error_code typeError;
-    if (!name || it->is_directory(typeError)) continue;
+    const std::filesystem::file_type type = it->status(typeError).type();
+    if (!name || (type != std::filesystem::file_type::regular && type != std::filesystem::file_type::not_found)) {
+      continue;
+    }
     entries.push_back(TArchiveEntry{*name, countTextLines(it->path(), TEditorSystem::longestLoad),
                                     localTime(it->path())});
   }
@@ -63,7 +68,7 @@ TArchive::TArchive(TFullscreen& fs, std::filesystem::path folder, TKind kind)
     : fs_(fs), folder_(std::move(folder)), kind_(kind), entries_(readArchive(folder_)) {}
 
 void TArchive::afterLeaving(TModeHost& host) {
-  if (load_ && host.loadNamedProgram(*load_) && run_) host.runProgram();
+  if (load_ && host.loadNamedProgram(*load_) && run_) host.runKeptProgram();
 }
 
 TModeNext TArchive::press(const TKeyEvent& key) {
@@ -143,7 +148,11 @@ void TArchive::deleteChosen() {
 }
 
 TText TArchive::title() const {
-  if (asking_) return u"DELETE " + entries_[static_cast<size_t>(chosen_)].name + u"? Y/N";
+  if (asking_) {
+    constexpr size_t room = textColumns - 12;  // "DELETE " and "? Y/N"
+    const TText& name = entries_[static_cast<size_t>(chosen_)].name;
+    return u"DELETE " + (name.size() > room ? name.substr(0, room - 1) + u">" : name) + u"? Y/N";
+  }
   if (!message_.empty()) return message_;
   const TText kind = kind_ == TKind::archive ? u"ARCHIVE" : u"PLAY";
   const size_t count = entries_.size();

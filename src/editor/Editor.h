@@ -29,7 +29,7 @@ struct TStartOptions {
   std::optional<uint32_t> seed;  // the random generator's state instead of one from the clock
 };
 
-class TEditorSystem : private TModeHost {
+class TEditorSystem : public TModeHost {
  public:
   TEditorSystem(TForm1* f1, TForm1* f2, TPlatform& platform, TStartOptions options = {});
   TEditorSystem(const TEditorSystem&) = delete;
@@ -100,6 +100,12 @@ class TEditorSystem : private TModeHost {
   TFullScreenMode* mode() const { return mode_.get(); }
   const TCommandLine& commandLine() const { return commandLine_; }
 
+  // What a full-screen mode has the command line do once it has left.
+  bool loadNamedProgram(const TText& name) override;
+  void runProgram() override;
+  void runKeptProgram() override;
+  bool startNewProgram(const std::vector<TText>& lines) override;
+
  private:
   void runningTick();
   void listingTick();
@@ -110,9 +116,6 @@ class TEditorSystem : private TModeHost {
   void openMode(std::unique_ptr<TFullScreenMode> mode);
   // Gives the screen back; the mode that was left, or none.
   std::unique_ptr<TFullScreenMode> closeMode();
-  bool loadNamedProgram(const TText& name) override;
-  void runProgram() override;
-  bool startNewProgram(const std::vector<TText>& lines) override;
   void commandEdit(const TText& line);
   // The keys typed with Control held at the command line: Ctrl+V pastes.
   void takeControlKeys();
@@ -127,7 +130,7 @@ class TEditorSystem : private TModeHost {
   void commandMemory();
   // True when the program was emptied (its autosave did not fail).
   bool commandNew();
-  void commandRun();
+  void commandRun(bool autosave = true);
   void startRun();
   void runSlice();
   // Ends the run inside a slice, the position kept at `now`.

@@ -46,6 +46,8 @@ bool TEditorSystem::loadNamedProgram(const TText& name) { return commandLoad(u"L
 
 void TEditorSystem::runProgram() { commandRun(); }
 
+void TEditorSystem::runKeptProgram() { commandRun(false); }
+
 bool TEditorSystem::startNewProgram(const std::vector<TText>& lines) {
   if (!commandNew()) return false;
   for (const TText& line : lines) commandProgramLine(upperCase(trimSpaces(line)));

@@ -77,15 +77,19 @@ void TEditorSystem::presentText() {
   fs->showMapPixel();
 }
 
-void TEditorSystem::commandRun() {
+void TEditorSystem::commandRun(bool autosave) {
   if (data->lines < 1) {
     print(u"No Program to Run.");
     blankRow();
     return;
   }
-  blankRow();
-  printAutosave();
-  blankRow();
+  // Without the autosave, the run follows the blank row of the command
+  // that loaded the program.
+  if (autosave) {
+    blankRow();
+    printAutosave();
+    blankRow();
+  }
   print(u"Compiling...");
   presentText();
   compiler->compile(*data, *fs);

@@ -27,6 +27,9 @@ class TModeHost {
   virtual bool loadNamedProgram(const TText& name) = 0;
   // As RUN.
   virtual void runProgram() = 0;
+  // As RUN, without the autosave: the program comes from a file or a lesson,
+  // and the autosave holds the program that was there before it.
+  virtual void runKeptProgram() { runProgram(); }
   // As NEW, then the lines stored as typed lines are; false, and nothing
   // stored, when NEW kept the program (its autosave failed).
   virtual bool startNewProgram(const std::vector<TText>& lines) = 0;

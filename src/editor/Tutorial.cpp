@@ -23,7 +23,7 @@ TTutorial::TTutorial(TFullscreen& fs, const std::vector<TLesson>& lessons, TTuto
 }
 
 void TTutorial::afterLeaving(TModeHost& host) {
-  if (runExample_ && host.startNewProgram(lesson().example)) host.runProgram();
+  if (runExample_ && host.startNewProgram(lesson().example)) host.runKeptProgram();
 }
 
 TModeNext TTutorial::press(const TKeyEvent& key) {

@@ -921,9 +921,10 @@ const std::vector<TopicEntry>& topics() {
                       groupTopics}) {
       for (Topic& topic : part()) list.push_back({topic.word, std::make_shared<const Page>(std::move(topic.page))});
     }
-    for (const auto& [word, owner] : sharedPages) {
-      const auto found = std::find_if(list.begin(), list.end(), [&](const TopicEntry& t) { return t.word == owner; });
-      list.push_back({word, found->page});
+    for (const auto& shared : sharedPages) {
+      const auto found =
+          std::find_if(list.begin(), list.end(), [&](const TopicEntry& t) { return t.word == shared.second; });
+      list.push_back({shared.first, found->page});
     }
     return list;
   }();

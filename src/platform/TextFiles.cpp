@@ -82,9 +82,31 @@ void giveUsualPermissions(int fd) {
 
 }  // namespace
 
+namespace {
+
+// Opens a plain file for reading; -1 for anything else. A pipe or a device
+// is opened without waiting and refused: reading it could wait forever.
+int openPlainFile(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return -1;
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
 bool readTextLines(const std::filesystem::path& path, size_t maxLines, std::vector<TText>& lines, bool* cutShort) {
-  File file(std::fopen(path.c_str(), "rb"));
-  if (!file) return false;
+  const int fd = openPlainFile(path);
+  if (fd < 0) return false;
+  File file(::fdopen(fd, "rb"));
+  if (!file) {
+    ::close(fd);
+    return false;
+  }
   try {
     if (!readLines(file.get(), maxLines, lines)) return false;
     if (cutShort != nullptr) *cutShort = std::fgetc(file.get()) != EOF;
@@ -96,7 +118,7 @@ bool readTextLines(const std::filesystem::path& path, size_t maxLines, std::vect
 }
 
 int64_t countTextLines(const std::filesystem::path& path, size_t maxLines) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = openPlainFile(path);
   if (fd < 0) return -1;
   char buffer[65536];
   size_t lines = 0;

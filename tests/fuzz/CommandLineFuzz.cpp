@@ -3,16 +3,20 @@
 // a person types ("10 PRINT 1\nRUN\n"). The editor's commands, program
 // lines, listings with their pauses, runs, LOAD and SAVE all happen in the
 // fuzz documents folder, which also holds a program of the longest length
-// that LOAD reads. The editing keys, Control and Shift combinations and text
-// put on the clipboard reach the command line's history and paste and the
-// full-screen editor (EDIT). At most 600 ticks an input; EXIT or a close of
-// the window ends it. After the keys, ticks go on until nothing works any
-// more.
+// that LOAD reads and more programs than the archive shows on a page. The
+// editing keys, Control and Shift combinations and text put on the
+// clipboard reach the command line's history and paste and the full-screen
+// modes: the editor (EDIT), the archive (ARCHIVE, PLAY: choosing, jumping by
+// letter, loading, running, Delete and its question) and the course
+// (TUTORIAL: its index, pages and examples). At most 600 ticks an input;
+// EXIT or a close of the window ends it. After the keys, ticks go on until
+// nothing works any more.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "FuzzMachine.h"
 
@@ -32,6 +36,24 @@ void writeLongProgram() {
   writeFile(workFolder() / "LONG.TundrixBasic.txt", program);
 }
 
+// Programs for the archive's list: more than a page of them, names that
+// share their first letters, line ends of every kind, an empty file and a
+// link to nothing; beside them a folder and files that are not listed.
+void writeArchivePrograms() {
+  static const char* const names[] = {"ALPHA", "APPLE", "B1", "B2", "BALL", "CAT", "DOG", "EGG", "FISH", "GOAT",
+                                      "HAT", "INK", "JAM", "KITE", "LAMP", "MOON", "NUT", "OWL", "PEN", "QUIZ",
+                                      "RUN2", "SUN", "TREE", "ZOO", "7UP"};
+  for (const char* name : names) {
+    writeFile(workFolder() / (std::string(name) + ".TundrixBasic.txt"), "PRINTLINE \"" + std::string(name) + "\"\n");
+  }
+  writeFile(workFolder() / "CRONLY.TundrixBasic.txt", "X = 1\rPRINTLINE X\rY");
+  writeFile(workFolder() / "EMPTY.TundrixBasic.txt", "");
+  writeFile(workFolder() / "lower.TundrixBasic.txt", "PRINTLINE 1\r\n");
+  std::error_code error;
+  std::filesystem::create_directory(workFolder() / "FOLDER.TundrixBasic.txt", error);
+  std::filesystem::create_symlink(workFolder() / "NOSUCHFILE", workFolder() / "BROKEN.TundrixBasic.txt", error);
+}
+
 // Whatever was typed, pasted or edited, the program stays one that the line
 // store and the program files can hold.
 void requireProgramFits(const TEditorSystem& editor) {
@@ -49,6 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   using namespace tundrix::fuzz;
   freshDocuments();
   writeLongProgram();
+  writeArchivePrograms();
   TMachine machine(maxTicks);
   machine.play(std::string_view(reinterpret_cast<const char*>(bytes), size));
   machine.idle();

@@ -2,6 +2,7 @@
 // when the window closes, the file format and failed writes.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -188,6 +189,13 @@ TEST_F(ProgramFilesTest, AFileThatCannotBeReadLeavesAnEmptyProgramUnderItsName) 
   EXPECT_EQ(rowsAfter(u"LOAD FOLDER"), loadRows(1, "FOLDER LOADING ERROR."));
   EXPECT_EQ(editor->data->lines, 0);
   EXPECT_EQ(editor->lastSave, u"FOLDER");
+
+  // A pipe under a program's name is refused at once: reading it would wait
+  // for a writer that never comes.
+  ASSERT_EQ(::mkfifo(programFile("PIPE").c_str(), 0600), 0);
+  setProgram({u"A"});
+  EXPECT_EQ(rowsAfter(u"LOAD PIPE"), loadRows(1, "PIPE LOADING ERROR."));
+  EXPECT_EQ(editor->data->lines, 0);
 }
 
 TEST_F(ProgramFilesTest, NamesWithOtherCharactersThanLettersAndDigitsNeverReachTheFiles) {
