@@ -15,7 +15,6 @@ namespace tundrix {
 
 namespace {
 
-constexpr int vkF5 = vk::f1 + 4;
 constexpr size_t nameColumns = 17;
 
 TText localTime(const std::filesystem::path& path) {
@@ -86,10 +85,10 @@ TModeNext TArchive::plainKey(const TKeyEvent& key) {
   switch (key.key) {
     case vk::escape: return TModeNext::leave;
     case vk::enter:
-    case vkF5:
+    case vk::f5:
       if (entries_.empty()) break;
       load_ = entries_[static_cast<size_t>(chosen_)].name;
-      run_ = key.key == vkF5 || kind_ == TKind::play;
+      run_ = key.key == vk::f5 || kind_ == TKind::play;
       return TModeNext::leave;
     case vk::up: choose(chosen_ - 1); break;
     case vk::down: choose(chosen_ + 1); break;

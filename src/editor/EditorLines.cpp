@@ -119,9 +119,7 @@ void TEditorSystem::commandList(const TText& line) {
 
 void TEditorSystem::printListedLine() {
   const size_t width = decimal(data->lines - 1).size();
-  TText number = decimal(listnow);
-  if (number.size() < width) number.insert(0, width - number.size(), u'0');
-  print(number + u" " + data->source[static_cast<size_t>(listnow)]);
+  print(zeroPadded(listnow, width) + u" " + data->source[static_cast<size_t>(listnow)]);
 }
 
 // Ticks that arrive while waiting do nothing: the editor is busy.

@@ -55,7 +55,7 @@ bool TEditorSystem::startNewProgram(const std::vector<TText>& lines) {
 }
 
 void TEditorSystem::commandEdit(const TText& line) {
-  const int32_t last = data->lines < TProgramData::maxLines ? data->lines : data->lines - 1;
+  const int32_t last = TFullScreenEditor::lastPosition(*data);
   int64_t start = 0;
   if (line.size() > 4) {
     const TText e = trimSpaces(skip(5, line));

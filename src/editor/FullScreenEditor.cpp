@@ -9,20 +9,12 @@ namespace tundrix {
 
 namespace {
 
-constexpr int vkF3 = vk::f1 + 2;
-constexpr int vkF5 = vk::f1 + 4;
 constexpr size_t longestFind = 30;
 constexpr size_t longestLineNumber = 5;
 
 const TText noText;
 
 char16_t upperCased(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c; }
-
-TText padded(int32_t number, int32_t width) {
-  TText digits = decimal(number);
-  if (static_cast<int32_t>(digits.size()) < width) digits.insert(0, static_cast<size_t>(width) - digits.size(), u'0');
-  return digits;
-}
 
 // A character the keyboard types in a mode, or 0.
 char16_t typedCharacter(const TKeyEvent& key) {
@@ -51,9 +43,11 @@ void TFullScreenEditor::afterLeaving(TModeHost& host) {
 
 // ---------------------------------------------------------------- lines
 
-int32_t TFullScreenEditor::lastLine() const {
-  return data_.lines < TProgramData::maxLines ? data_.lines : data_.lines - 1;
+int32_t TFullScreenEditor::lastPosition(const TProgramData& data) {
+  return data.lines < TProgramData::maxLines ? data.lines : data.lines - 1;
 }
+
+int32_t TFullScreenEditor::lastLine() const { return lastPosition(data_); }
 
 const TText& TFullScreenEditor::text(int32_t line) const {
   return line < data_.lines ? data_.source[static_cast<size_t>(line)] : noText;
@@ -144,10 +138,10 @@ TModeNext TFullScreenEditor::press(const TKeyEvent& key) {
 TModeNext TFullScreenEditor::plainKey(const TKeyEvent& key) {
   switch (key.key) {
     case vk::escape: return TModeNext::leave;
-    case vkF5:
+    case vk::f5:
       runAfter_ = true;
       return TModeNext::leave;
-    case vkF3: findText_.empty() ? openPrompt(TPrompt::find) : find(); break;
+    case vk::f3: findText_.empty() ? openPrompt(TPrompt::find) : find(); break;
     case vk::up: key.shift ? mark(-1) : moveVertically(-1); break;
     case vk::down: key.shift ? mark(1) : moveVertically(1); break;
     case vk::pageUp:
@@ -416,7 +410,7 @@ void TFullScreenEditor::drawContent() {
     }
     const TText& whole = text(line);
     const TTextView shown = static_cast<size_t>(left_) < whole.size() ? TTextView(whole).substr(static_cast<size_t>(left_)) : TTextView();
-    drawRow(fs_, y, padded(line, width) + u" " + TText(shown.substr(0, static_cast<size_t>(textColumns - left))));
+    drawRow(fs_, y, zeroPadded(line, static_cast<size_t>(width)) + u" " + TText(shown.substr(0, static_cast<size_t>(textColumns - left))));
     if (markAnchor_ && line >= markFirst && line <= markLast) {
       reverseRow(fs_, y);
     }

@@ -29,6 +29,10 @@ class TFullScreenEditor : public TFullScreenMode {
   // F5 left it: the program runs.
   void afterLeaving(TModeHost& host) override;
 
+  // The last line the cursor can be on: the position after the last line,
+  // where typing adds one, unless the program is full.
+  static int32_t lastPosition(const TProgramData& data);
+
   TModeNext press(const TKeyEvent& key) override;
   void draw() override;
 

@@ -6,7 +6,6 @@ namespace tundrix {
 
 namespace {
 
-constexpr int vkF5 = vk::f1 + 4;
 const TText exampleHeading[] = {u"THE EXAMPLE OF THIS LESSON. F5 SAVES", u"YOUR PROGRAM AS AUTOSAVE, PUTS THIS ONE",
                                 u"IN ITS PLACE AND RUNS IT.", u""};
 
@@ -29,7 +28,7 @@ void TTutorial::afterLeaving(TModeHost& host) {
 TModeNext TTutorial::press(const TKeyEvent& key) {
   if (key.control) return TModeNext::stay;
   if (lessons_.empty()) return key.key == vk::escape ? TModeNext::leave : TModeNext::stay;
-  if (key.key == vkF5) {
+  if (key.key == vk::f5) {
     runExample_ = true;
     return TModeNext::leave;
   }

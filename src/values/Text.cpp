@@ -20,6 +20,12 @@ std::string narrow(TTextView text) {
 
 TText decimal(int64_t value) { return widen(std::to_string(value)); }
 
+TText zeroPadded(int64_t value, size_t width) {
+  TText digits = decimal(value);
+  if (digits.size() < width) digits.insert(0, width - digits.size(), u'0');
+  return digits;
+}
+
 TText trimSpaces(TTextView text) {
   const size_t first = text.find_first_not_of(u' ');
   if (first == TTextView::npos) return TText();

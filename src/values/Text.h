@@ -34,6 +34,10 @@ TText decimal(int64_t value);
 // Whether `text` begins with `prefix`.
 inline bool beginsWith(TTextView text, TTextView prefix) { return text.substr(0, prefix.size()) == prefix; }
 
+// The decimal digits of a number of at least `width` digits, with leading
+// zeros (as LIST shows line numbers).
+TText zeroPadded(int64_t value, size_t width);
+
 // Without its leading and trailing spaces (code 32 only).
 TText trimSpaces(TTextView text);
 

@@ -21,7 +21,6 @@ using Rows = std::vector<std::string>;
 using Lines = std::vector<std::u16string>;
 using testing::fileBytes;
 
-constexpr int vkF5 = vk::f1 + 4;
 
 void writeBytes(const fs::path& file, const std::string& bytes) {
   std::ofstream(file, std::ios::binary) << bytes;
@@ -163,9 +162,9 @@ TEST_F(ArchiveCommandTest, PlayAndF5RunWhatTheyLoad) {
     bool runs;
   } cases[] = {
       {u"ARCHIVE", vk::enter, false},
-      {u"ARCHIVE", vkF5, true},
+      {u"ARCHIVE", vk::f5, true},
       {u"PLAY", vk::enter, true},
-      {u"play", vkF5, true},
+      {u"play", vk::f5, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << narrow(c.command) << " key " << c.key);
@@ -189,7 +188,7 @@ TEST_F(ArchiveCommandTest, PlayAndF5RunWhatTheyLoad) {
 // The list was read when it opened; the chosen file is gone when Enter is
 // pressed. LOAD's message says so, and nothing runs.
 TEST_F(ArchiveCommandTest, AFileGoneSinceTheListWasReadIsNotLoadedNorRun) {
-  for (const int key : {vk::enter, vkF5}) {
+  for (const int key : {vk::enter, vk::f5}) {
     SCOPED_TRACE(key);
     Outcome results[2];
     for (int way = 0; way < 2; ++way) {

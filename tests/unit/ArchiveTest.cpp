@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "FakePlatform.h"
+#include "ScreenText.h"
 #include "editor/Archive.h"
 #include "editor/Editor.h"
 #include "platform/TextFiles.h"
@@ -32,7 +33,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int vkF5 = vk::f1 + 4;
 
 void writeBytes(const fs::path& file, const std::string& bytes) {
   std::ofstream(file, std::ios::binary) << bytes;
@@ -252,33 +252,10 @@ class ArchiveTest : public ArchiveFolderTest {
     for (int n = 0; n < times; ++n) key(k);
   }
 
-  std::string row(int y) const {
-    std::string text;
-    for (int x = 0; x < textColumns; ++x) {
-      const uint8_t b = screen.mapLetter[static_cast<size_t>(x + textColumns * y)].b;
-      text.push_back(b >= 32 && b <= 126 ? static_cast<char>(b) : '?');
-    }
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-  }
+  std::string row(int y) const { return testing::screenRow(screen, y); }
 
-  bool reversed(int x, int y) const {
-    const TLetter& cell = screen.mapLetter[static_cast<size_t>(x + textColumns * y)];
-    return cell.c == screen.defaultColor2 && cell.bck == screen.defaultColor1;
-  }
-
-  // The content rows shown reversed from edge to edge (the chosen entry);
-  // a cell reversed elsewhere makes the row count as half-reversed (-1).
-  std::vector<int> reversedRows() const {
-    std::vector<int> rows;
-    for (int y = 1; y <= contentRows; ++y) {
-      int cells = 0;
-      for (int x = 0; x < textColumns; ++x) cells += reversed(x, y) ? 1 : 0;
-      if (cells == textColumns) rows.push_back(y);
-      if (cells != 0 && cells != textColumns) rows.push_back(-1);
-    }
-    return rows;
-  }
+  bool reversed(int x, int y) const { return testing::reversedCell(screen, x, y); }
+  std::vector<int> reversedRows() const { return testing::reversedContentRows(screen); }
 
   // The name on the reversed row, which must be the chosen entry's.
   std::string chosenName() const {
@@ -334,7 +311,7 @@ TEST_F(ArchiveTest, AnEmptyFolderSaysSoAndIgnoresTheKeysThatActOnAnEntry) {
   for (int y = 2; y <= contentRows; ++y) EXPECT_EQ(row(y), "") << y;
   EXPECT_TRUE(reversedRows().empty());
   for (const int k : {vk::up, vk::down, vk::pageUp, vk::pageDown, vk::home, vk::end, int{'A'}, int{'7'}, vk::enter,
-                      vkF5, vk::del, int{'Y'}}) {
+                      vk::f5, vk::del, int{'Y'}}) {
     SCOPED_TRACE(k);
     EXPECT_EQ(key(k), TModeNext::stay);
     EXPECT_EQ(row(0), "ARCHIVE  0 PROGRAMS");
@@ -413,7 +390,7 @@ TEST_F(ArchiveTest, AJumpFarDownTheListBringsTheNameIntoView) {
 TEST_F(ArchiveTest, EnterAndF5LeaveAndControlKeysDoNothing) {
   writeProgram("ONE");
   for (const auto kind : {TArchive::TKind::archive, TArchive::TKind::play}) {
-    for (const int k : {vk::enter, vkF5, vk::escape}) {
+    for (const int k : {vk::enter, vk::f5, vk::escape}) {
       SCOPED_TRACE(::testing::Message() << (kind == TArchive::TKind::play ? "PLAY " : "ARCHIVE ") << k);
       open(kind);
       EXPECT_EQ(key(k, false, true), TModeNext::stay) << "with Control held";
@@ -434,7 +411,7 @@ TEST_F(ArchiveTest, DeleteAsksAndYMovesTheFileIntoDeleted) {
   EXPECT_EQ(row(0), "DELETE B? Y/N");
   for (int x = 0; x < textColumns; ++x) EXPECT_TRUE(reversed(x, titleRow)) << x;
   // While asking, the other keys do nothing.
-  for (const int k : {vk::down, vk::enter, vkF5, int{'A'}, vk::del}) EXPECT_EQ(key(k), TModeNext::stay);
+  for (const int k : {vk::down, vk::enter, vk::f5, int{'A'}, vk::del}) EXPECT_EQ(key(k), TModeNext::stay);
   EXPECT_EQ(row(0), "DELETE B? Y/N");
   EXPECT_EQ(chosenName(), "B");
   key('Y', false, true);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "FakePlatform.h"
+#include "ScreenText.h"
 #include "editor/Editor.h"
 #include "editor/Loader.h"
 #include "values/Text.h"
@@ -67,15 +68,7 @@ class EditorFixture : public ::testing::Test {
 
   // Row y of the text layer without its trailing spaces; '?' stands for a
   // glyph outside printable ASCII.
-  std::string row(int y) {
-    std::string text;
-    for (int x = 0; x < textColumns; ++x) {
-      const uint8_t b = cell(x, y).b;
-      text.push_back(b >= 32 && b <= 126 ? static_cast<char>(b) : '?');
-    }
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-  }
+  std::string row(int y) { return screenRow(screen(), y); }
 
   // The rows from `first` on, up to the cursor row.
   Rows rowsFrom(int first) {

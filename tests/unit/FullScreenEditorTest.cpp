@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "FakePlatform.h"
+#include "ScreenText.h"
 #include "editor/FullScreenEditor.h"
 #include "platform/headless/Script.h"
 #include "screen/Fullscreen320.h"
@@ -70,15 +71,7 @@ class FullScreenEditorTest : public ::testing::Test {
   Lines program() const { return Lines(data.source.begin(), data.source.begin() + data.lines); }
   Cell cursor() const { return {editor->column(), editor->line()}; }
 
-  std::string row(int y) const {
-    std::string text;
-    for (int x = 0; x < textColumns; ++x) {
-      const uint8_t b = fs.mapLetter[static_cast<size_t>(x + textColumns * y)].b;
-      text.push_back(b >= 32 && b <= 126 ? static_cast<char>(b) : '?');
-    }
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-  }
+  std::string row(int y) const { return testing::screenRow(fs, y); }
 
   bool reversed(int x, int y) const {
     const TLetter& cell = fs.mapLetter[static_cast<size_t>(x + textColumns * y)];

@@ -26,17 +26,6 @@ using Rows = std::vector<std::string>;
 using Lines = std::vector<std::u16string>;
 using testing::fileBytes;
 
-constexpr int vkF5 = vk::f1 + 4;
-
-std::string rowOf(const TFullscreen& screen, int y) {
-  std::string text;
-  for (int x = 0; x < textColumns; ++x) {
-    const uint8_t b = screen.mapLetter[static_cast<size_t>(x + textColumns * y)].b;
-    text.push_back(b >= 32 && b <= 126 ? static_cast<char>(b) : '?');
-  }
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
 
 // A lesson whose page p has the rows "<name> P<p> R<r>".
 TLesson lesson(const std::string& title, int pages, int rowsPerPage, Lines example) {
@@ -97,7 +86,7 @@ class TutorialTest : public ::testing::Test {
     return next;
   }
 
-  std::string row(int y) const { return rowOf(screen, y); }
+  std::string row(int y) const { return testing::screenRow(screen, y); }
 
   Rows content() const {
     Rows rows;
@@ -112,21 +101,8 @@ class TutorialTest : public ::testing::Test {
     return all;
   }
 
-  bool reversed(int x, int y) const {
-    const TLetter& cell = screen.mapLetter[static_cast<size_t>(x + textColumns * y)];
-    return cell.c == screen.defaultColor2 && cell.bck == screen.defaultColor1;
-  }
-
-  std::vector<int> reversedContentRows() const {
-    std::vector<int> rows;
-    for (int y = 1; y <= contentRows; ++y) {
-      int cells = 0;
-      for (int x = 0; x < textColumns; ++x) cells += reversed(x, y) ? 1 : 0;
-      if (cells == textColumns) rows.push_back(y);
-      if (cells != 0 && cells != textColumns) rows.push_back(-1);
-    }
-    return rows;
-  }
+  bool reversed(int x, int y) const { return testing::reversedCell(screen, x, y); }
+  std::vector<int> reversedContentRows() const { return testing::reversedContentRows(screen); }
 
   static std::string titleOf(const std::string& left, const std::string& right) {
     return left + std::string(textColumns - left.size() - right.size(), ' ') + right;
@@ -283,7 +259,7 @@ TEST_F(TutorialTest, ItReopensWhereItWasLeft) {
     for (int y = 0; y < textRows; ++y) rows.push_back(row(y));
     return rows;
   }();
-  EXPECT_EQ(key(vkF5), TModeNext::leave);
+  EXPECT_EQ(key(vk::f5), TModeNext::leave);
 
   screen.clearMapLetter();
   open();
@@ -323,8 +299,8 @@ TEST_F(TutorialTest, F5StoresTheExampleAndRunsItUnlessTheProgramIsKept) {
     open();
     key(vk::down);
     if (c.reading) key(vk::enter);
-    EXPECT_EQ(key(vkF5, true), TModeNext::stay) << "Ctrl+F5 does nothing";
-    EXPECT_EQ(key(vkF5), TModeNext::leave);
+    EXPECT_EQ(key(vk::f5, true), TModeNext::stay) << "Ctrl+F5 does nothing";
+    EXPECT_EQ(key(vk::f5), TModeNext::leave);
     RecordingHost host;
     host.newProgramKept = c.kept;
     tutorial->afterLeaving(host);
@@ -340,7 +316,7 @@ TEST_F(TutorialTest, WithoutLessonsOnlyEscapeDoesAnything) {
   EXPECT_EQ(row(0), "TUTORIAL");
   EXPECT_EQ(content(), pageOf({"NO LESSONS."}));
   EXPECT_EQ(row(21), "ESC BACK");
-  for (const int k : {vk::enter, vk::down, vk::right, vkF5}) EXPECT_EQ(key(k), TModeNext::stay) << k;
+  for (const int k : {vk::enter, vk::down, vk::right, vk::f5}) EXPECT_EQ(key(k), TModeNext::stay) << k;
   EXPECT_EQ(key(vk::escape), TModeNext::leave);
   RecordingHost host;
   tutorial->afterLeaving(host);
@@ -392,7 +368,7 @@ TEST_F(TutorialCommandTest, F5SavesTheProgramThenRunsTheExampleInItsPlace) {
   enter(u"TUTORIAL");
   ASSERT_NE(dynamic_cast<TTutorial*>(editor->mode()), nullptr);
   press({vk::enter});
-  press({vkF5});
+  press({vk::f5});
   EXPECT_EQ(editor->mode(), nullptr);
   EXPECT_EQ(fileBytes(autosaveFile()), "PRINTLINE \"MINE\"\r\nX = 1\r\n") << "the user's program, not the example";
   EXPECT_EQ(program(), example);
@@ -409,7 +385,7 @@ TEST_F(TutorialCommandTest, F5WhenNewKeepsTheProgramStoresAndRunsNothing) {
   enter(u"CLS");
   enter(u"TUTORIAL");
   press({vk::enter});
-  press({vkF5});
+  press({vk::f5});
   EXPECT_EQ(editor->mode(), nullptr);
   EXPECT_EQ(program(), Lines{u"PRINTLINE \"MINE\""});
   EXPECT_EQ(editor->lastSave, u"GAME");
@@ -425,7 +401,7 @@ TEST_F(TutorialCommandTest, TutorialReopensAtTheLastPageSeen) {
   press({vk::right});
   const std::string title = row(0);
   ASSERT_NE(title.find("PAGE 2/"), std::string::npos) << title;
-  press({vkF5});
+  press({vk::f5});
   ASSERT_EQ(editor->mode(), nullptr);
   for (int n = 0; n < 200 && editor->prgRunning; ++n) press({vk::escape});
   ASSERT_FALSE(editor->prgRunning);
