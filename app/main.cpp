@@ -23,16 +23,23 @@ constexpr uint64_t largestMemoryLimit = uint64_t{1} << 40;
 
 constexpr const char* usage =
     "Usage:\n"
-    "  tundrix                         full screen\n"
-    "  tundrix --window [--scale N]    in a window of 320N x 180N (default N = 3, at most 16)\n"
-    "  tundrix --headless SCRIPT       run a script with no window (SCRIPT may be - for standard input)\n"
-    "    --documents DIR               the folder that stands for the user's documents folder\n"
-    "    --seed N                      seed the random generator with N instead of the clock\n"
-    "    --memory-limit MB             the memory a run may use before it ends with \"Out of memory.\"\n"
-    "                                  (default half of physical memory, at most 8 GB)\n"
-    "  tundrix --listing FILE          print the compiled form of a program file (or its compile or\n"
-    "                                  link error: exit status 1)\n"
-    "  tundrix --help | -h | --version\n";
+    "  tundrix [OPTIONS] [--run] [FILE]  full screen\n"
+    "  tundrix --window [--scale N] ...  in a window of 320N x 180N (default N = 3, at most 16)\n"
+    "  tundrix --headless SCRIPT ...     run a script with no window (SCRIPT may be - for standard input)\n"
+    "  tundrix --listing FILE            print the compiled form of a program file (or its compile or\n"
+    "                                    link error: exit status 1)\n"
+    "  tundrix --help | -h | --version\n"
+    "\n"
+    "  FILE                    a program file loaded at start-up, as LOAD loads one\n"
+    "  --run                   run FILE at once\n"
+    "  --fullscreen            start full screen (the default; F11 or Alt+Enter switch)\n"
+    "  --documents DIR         the folder that stands for the user's documents folder\n"
+    "  --seed N                seed the random generator with N instead of the clock\n"
+    "  --memory-limit MB       the memory a run may use before it ends with \"Out of memory.\"\n"
+    "                          (default half of physical memory, at most 8 GB)\n"
+    "\n"
+    "Keys in the window: F11 or Alt+Enter full screen or window, F8 screenshot, F9 start or stop\n"
+    "recording a GIF, Print Screen copies the picture, Escape stops a program.\n";
 
 enum class TMode { fullScreen, window, headless, listing, help, version };
 
@@ -40,6 +47,8 @@ struct TArguments {
   TMode mode = TMode::fullScreen;
   std::string modeOption;  // as typed, for messages; empty for full screen
   std::string file;        // the script of --headless, the program of --listing
+  std::optional<std::string> programFile;  // loaded at start-up
+  bool run = false;
   std::optional<int> scale;
   std::optional<std::string> documents;
   std::optional<uint32_t> seed;
@@ -90,8 +99,14 @@ class TArgumentReader {
  private:
   void readOne(TArguments& result) {
     const std::string_view option = arguments_[at_++];
-    if (option == "--window") {
-      setMode(result, TMode::window, option);
+    if (optionsEnded_) {
+      readProgramFile(result, option);
+    } else if (option == "--") {
+      optionsEnded_ = true;
+    } else if (option == "--window" || option == "--fullscreen") {
+      setMode(result, option == "--window" ? TMode::window : TMode::fullScreen, option);
+    } else if (option == "--run") {
+      if (once(result.run, option)) result.run = true;
     } else if (option == "--headless" || option == "--listing") {
       const std::optional<std::string_view> file = value(option);
       if (!file) return;
@@ -113,7 +128,17 @@ class TArgumentReader {
     } else if (option.starts_with("-")) {
       error_ = "unknown option '" + std::string(option) + "'";
     } else {
-      error_ = "unexpected argument '" + std::string(option) + "'";
+      readProgramFile(result, option);
+    }
+  }
+
+  void readProgramFile(TArguments& result, std::string_view file) {
+    if (result.programFile) {
+      error_ = "one program file at a time, not '" + *result.programFile + "' and '" + std::string(file) + "'";
+    } else if (file.empty()) {
+      error_ = "the program file's name is empty";
+    } else {
+      result.programFile = std::string(file);
     }
   }
 
@@ -172,29 +197,42 @@ class TArgumentReader {
   void checkCombination(const TArguments& result) {
     if (result.scale && result.mode != TMode::window) {
       error_ = "--scale goes with --window only";
+    } else if (result.run && !result.programFile) {
+      error_ = "--run needs a program file";
     } else if (result.mode == TMode::listing || result.mode == TMode::help || result.mode == TMode::version) {
       if (result.documents) error_ = "--documents does not go with " + result.modeOption;
       if (result.seed) error_ = "--seed does not go with " + result.modeOption;
       if (result.memoryLimit) error_ = "--memory-limit does not go with " + result.modeOption;
+      if (result.run) error_ = "--run does not go with " + result.modeOption;
+      if (result.programFile) {
+        error_ = "unexpected argument '" + *result.programFile + "' with " + result.modeOption;
+      }
     }
   }
 
   std::vector<std::string_view> arguments_;
   size_t at_ = 0;
+  bool optionsEnded_ = false;  // after "--" every argument is the program file
   std::string error_;
 };
+
+tundrix::TStartOptions startOptions(const TArguments& arguments) {
+  tundrix::TStartOptions start{.seed = arguments.seed, .runProgramFile = arguments.run};
+  if (arguments.programFile) start.programFile = *arguments.programFile;
+  return start;
+}
 
 int runWindowed(const TArguments& arguments) {
   tundrix::TWindowOptions options;
   options.windowed = arguments.mode == TMode::window;
   options.scale = arguments.scale.value_or(options.scale);
   options.documents = arguments.documents;
-  options.seed = arguments.seed;
+  options.start = startOptions(arguments);
   return tundrix::runWindow(options);
 }
 
 int runScript(const TArguments& arguments) {
-  const tundrix::THeadlessOptions options{arguments.file, arguments.documents, arguments.seed};
+  const tundrix::THeadlessOptions options{arguments.file, arguments.documents, startOptions(arguments)};
   return tundrix::runHeadless(options, std::cout, std::cerr);
 }
 

@@ -66,6 +66,7 @@ void TEditorSystem::formPainter() {
   resetMode();
   painted = true;
   busy = false;
+  if (options_.programFile) openStartFile(*options_.programFile);
 }
 
 void TEditorSystem::resetMode() {

@@ -12,6 +12,7 @@
 #include "compiler/Compiler.h"
 #include "editor/CommandLine.h"
 #include "editor/FullScreenMode.h"
+#include "editor/StartOptions.h"
 #include "editor/Tutorial.h"
 #include "help/HelpSystem.h"
 #include "platform/Platform.h"
@@ -24,10 +25,6 @@
 namespace tundrix {
 
 class TForm1;
-
-struct TStartOptions {
-  std::optional<uint32_t> seed;  // the random generator's state instead of one from the clock
-};
 
 class TEditorSystem : public TModeHost {
  public:
@@ -152,6 +149,8 @@ class TEditorSystem : public TModeHost {
   TProgramRead readNamedProgram(const TText& name) const;
   TText installProgram(const TText& name, TProgramRead read);
   bool loadNamed(const TText& name, const TText& remembered);
+  // The program file given at start-up, with LOAD's message.
+  void openStartFile(const std::filesystem::path& path);
   // Prints the message of saving under `name`, and the reason on a row of
   // its own when the file could not be written. False after a failure.
   bool printSave(const TText& name);

@@ -22,6 +22,16 @@ TText withoutQuotes(TTextView text) {
 
 TText lineCount(int32_t lines) { return u" " + decimal(lines) + u" lines."; }
 
+// What LOAD's message calls a file given by its path: its name without the
+// program suffix.
+TText startFileName(const std::filesystem::path& path) {
+  std::string name = path.filename().string();
+  if (name.empty()) name = path.string();
+  const std::string_view suffix = TEditorSystem::programSuffix;
+  if (name.size() > suffix.size() && name.ends_with(suffix)) name.resize(name.size() - suffix.size());
+  return textFromUtf8(name);
+}
+
 }  // namespace
 
 bool TEditorSystem::validFilename(TTextView fn) {
@@ -130,6 +140,23 @@ bool TEditorSystem::loadNamed(const TText& name, const TText& remembered) {
   print(installProgram(name, std::move(read)));
   if (cutShort) print(u"Only the first 9999 lines were loaded.");
   return readable;
+}
+
+// Nothing is in memory yet, so nothing is autosaved. A name that LOAD could
+// not take is not remembered: a bare SAVE asks for one. A run from here
+// does not autosave either: the program is in its file.
+void TEditorSystem::openStartFile(const std::filesystem::path& path) {
+  TProgramRead read;
+  read.readable = readProgramFile(path, read.lines, &read.cutShort);
+  const TText name = startFileName(path);
+  const bool cutShort = read.cutShort;
+  const bool readable = read.readable;
+  lastSave = !cutShort && validFilename(name) && !name.empty() ? name : TText();
+  blankRow();
+  print(installProgram(name, std::move(read)));
+  if (cutShort) print(u"Only the first 9999 lines were loaded.");
+  blankRow();
+  if (readable && options_.runProgramFile) commandRun(false);
 }
 
 void TEditorSystem::commandSave(const TText& line) {

@@ -32,7 +32,14 @@ done <<'TABLE'
 0 -    --version
 2 -    --listing @/program.txt
 2 hint --bogus
-2 hint stray
+2 hint one two
+2 hint --run
+2 hint --run --run @/x
+2 hint --listing @/x @/y
+2 hint --help @/x
+2 hint --version --run
+2 hint --window --fullscreen
+2 hint --fullscreen --scale 2
 2 hint --headless
 2 hint --headless --seed 1
 2 hint --scale 3
@@ -53,6 +60,8 @@ done <<'TABLE'
 0 -    --headless /dev/null --documents @
 0 -    --headless /dev/null --documents @ --seed 4294967295
 0 -    --seed 18446744073709551617 --documents @ --headless /dev/null
+0 -    --headless /dev/null --documents @ @/missing.TundrixBasic.txt
+0 -    --headless /dev/null --documents @ --run -- --odd
 TABLE
 
 version=$("$tundrix" --version)

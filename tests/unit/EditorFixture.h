@@ -51,7 +51,7 @@ class EditorFixture : public ::testing::Test {
     // An existing program folder: a new one would receive the examples.
     std::filesystem::create_directories(documents / "Tundrix Basic");
     platform.documents = documents.string();
-    form = std::make_unique<TForm1>(platform, TStartOptions{seed_});
+    form = std::make_unique<TForm1>(platform, TStartOptions{.seed = seed_});
     form->FormPaint();
     editor = form->editorSystem();
     ASSERT_NE(editor, nullptr);

@@ -13,11 +13,21 @@
 //                                        editor's blinking one or a program's '_') until the program took it
 //   press KEYS until-change PIXELS       holds KEYS until more than PIXELS pixels of the display have changed
 //   press KEYS until-clipboard           holds KEYS until someone new owns the CLIPBOARD selection
+//   press KEYS until-file PATTERN        holds KEYS until a file matches the shell PATTERN (none may before)
+//   press KEYS until-title TITLE         holds KEYS until a shown window's title is TITLE or begins with
+//                                        TITLE and " - "
 //   press KEYS until-match REFERENCE.png TOLERANCE [FIRST LAST]
 //                                        holds KEYS until the display differs from REFERENCE in at most
 //                                        TOLERANCE pixels (in the text rows FIRST to LAST only, if given); it
 //                                        must differ in more before, or the press could not be seen
 //   window-size TITLE                    waits for a shown window titled TITLE and prints its WIDTHxHEIGHT
+//                                        (a title that goes on with " - " and more counts as TITLE too)
+//   wait-title TITLE                     waits for a shown window whose whole title is TITLE
+//   resize-window TITLE WIDTH HEIGHT     asks the window titled TITLE for that size and waits until it has it
+//   wait-window-match TITLE REFERENCE.png TOLERANCE
+//                                        until the window titled TITLE is as large as REFERENCE and its
+//                                        pixels differ from it in at most TOLERANCE
+//   wait-window-manager                  waits until a window manager runs
 //   close-window TITLE                   sends the window titled TITLE what a window manager's close button sends
 //
 // KEYS is an X keysym name (Escape, Print, F1, Down, ...) or several joined
@@ -30,9 +40,11 @@
 // cannot be carried out (a bad argument, a missing file) exits with 2.
 
 #include <X11/Xlib.h>
+#include <glob.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,6 +71,14 @@ std::optional<int64_t> number(const std::string& text) {
   return std::stoll(text);
 }
 
+std::vector<std::string> filesMatching(const std::string& pattern) {
+  std::vector<std::string> files;
+  glob_t found{};
+  if (glob(pattern.c_str(), 0, nullptr, &found) == 0) files.assign(found.gl_pathv, found.gl_pathv + found.gl_pathc);
+  globfree(&found);
+  return files;
+}
+
 struct TOptions {
   std::chrono::seconds deadline{60};
   std::string failurePicture;
@@ -77,9 +97,17 @@ class TDriver {
   int typeText(const std::string& text, const std::string& referencePath, bool pressEnter);
   int pressUntilChange(const std::string& keyNames, const std::string& pixels);
   int pressUntilClipboard(const std::string& keyNames);
+  int pressUntilFile(const std::string& keyNames, const std::string& pattern);
+  int pressUntilTitle(const std::string& keyNames, const std::string& title);
+  int waitWindowManager();
+  // Holds the keys until `reached` is true or the deadline passes.
+  bool holdUntil(const std::vector<unsigned long>& keys, const std::function<bool()>& reached);
   int pressUntilMatch(const std::string& keyNames, const std::string& referencePath, const std::string& tolerance,
                       const std::optional<TArea>& rows);
   int windowSize(const std::string& title);
+  int waitTitle(const std::string& title);
+  int resizeWindow(const std::string& title, const std::string& width, const std::string& height);
+  int waitWindowMatch(const std::string& title, const std::string& referencePath, const std::string& tolerance);
   int closeWindow(const std::string& title);
 
   TClock::time_point deadline() const { return TClock::now() + options_.deadline; }
@@ -108,6 +136,9 @@ int TDriver::run() {
   if (c.size() == 3 && c[0] == "type-line") return typeText(c[1], c[2], true);
   if (c.size() == 4 && c[0] == "press" && c[2] == "until-change") return pressUntilChange(c[1], c[3]);
   if (c.size() == 3 && c[0] == "press" && c[2] == "until-clipboard") return pressUntilClipboard(c[1]);
+  if (c.size() == 4 && c[0] == "press" && c[2] == "until-file") return pressUntilFile(c[1], c[3]);
+  if (c.size() == 4 && c[0] == "press" && c[2] == "until-title") return pressUntilTitle(c[1], c[3]);
+  if (c.size() == 1 && c[0] == "wait-window-manager") return waitWindowManager();
   if ((c.size() == 5 || c.size() == 7) && c[0] == "press" && c[2] == "until-match") {
     std::optional<TArea> rows;
     if (c.size() == 7) {
@@ -117,6 +148,9 @@ int TDriver::run() {
     return pressUntilMatch(c[1], c[3], c[4], rows);
   }
   if (c.size() == 2 && c[0] == "window-size") return windowSize(c[1]);
+  if (c.size() == 2 && c[0] == "wait-title") return waitTitle(c[1]);
+  if (c.size() == 4 && c[0] == "resize-window") return resizeWindow(c[1], c[2], c[3]);
+  if (c.size() == 4 && c[0] == "wait-window-match") return waitWindowMatch(c[1], c[2], c[3]);
   if (c.size() == 2 && c[0] == "close-window") return closeWindow(c[1]);
   return badCommand("unknown command or wrong number of arguments: " + c[0]);
 }
@@ -255,6 +289,36 @@ int TDriver::pressUntilClipboard(const std::string& keyNames) {
   return fail(keyNames + " was held for " + waited() + " and no one new took the CLIPBOARD selection");
 }
 
+bool TDriver::holdUntil(const std::vector<unsigned long>& keys, const std::function<bool()>& reached) {
+  const TKeysHeld held(x_, keys);
+  return waitFor(deadline(), keyDownPoll, reached);
+}
+
+int TDriver::pressUntilFile(const std::string& keyNames, const std::string& pattern) {
+  const std::optional<std::vector<unsigned long>> keys = keysNamed(keyNames);
+  if (!keys) return badCommand("no key or no keys are named " + keyNames);
+  if (!filesMatching(pattern).empty()) return badCommand("a file matches " + pattern + " already");
+  if (holdUntil(*keys, [&] { return !filesMatching(pattern).empty(); })) return exitReached;
+  return fail(keyNames + " was held for " + waited() + " and no file matches " + pattern);
+}
+
+int TDriver::pressUntilTitle(const std::string& keyNames, const std::string& title) {
+  const std::optional<std::vector<unsigned long>> keys = keysNamed(keyNames);
+  if (!keys) return badCommand("no key or no keys are named " + keyNames);
+  const auto shown = [&] {
+    const std::optional<unsigned long> window = x_.windowNamed(title);
+    return window && x_.viewableSize(*window);
+  };
+  if (shown()) return badCommand("a window titled \"" + title + "\" is shown already");
+  if (holdUntil(*keys, shown)) return exitReached;
+  return fail(keyNames + " was held for " + waited() + " and no window titled \"" + title + "\" was shown");
+}
+
+int TDriver::waitWindowManager() {
+  if (waitFor(deadline(), calmPoll, [&] { return x_.windowManagerRunning(); })) return exitReached;
+  return fail("no window manager ran within " + waited());
+}
+
 // The keys are let go as soon as the display shows what the program does
 // with them: held longer, a key would repeat (from its 37th tick held).
 int TDriver::pressUntilMatch(const std::string& keyNames, const std::string& referencePath,
@@ -299,6 +363,64 @@ int TDriver::windowSize(const std::string& title) {
   if (!shown) return fail("no window titled \"" + title + "\" was shown within " + waited());
   std::printf("%s\n", size->c_str());
   return exitReached;
+}
+
+int TDriver::waitTitle(const std::string& title) {
+  std::optional<std::string> shown;
+  const bool reached = waitFor(deadline(), calmPoll, [&] {
+    const std::optional<unsigned long> window = x_.windowNamed(title);
+    shown = window ? x_.title(*window) : std::nullopt;
+    return shown == title && x_.viewableSize(*window);
+  });
+  if (reached) return exitReached;
+  return fail("no shown window's title was \"" + title + "\" within " + waited() +
+              (shown ? " (the last seen was \"" + *shown + "\")" : ""));
+}
+
+// A window manager may need a moment to give the size; the request is made
+// again on every poll until the window has it.
+int TDriver::resizeWindow(const std::string& title, const std::string& width, const std::string& height) {
+  const std::optional<int64_t> w = number(width);
+  const std::optional<int64_t> h = number(height);
+  if (!w || !h || *w < 1 || *h < 1) return badCommand("the size must be two numbers of pixels from 1 up");
+  const std::string wanted = std::to_string(*w) + "x" + std::to_string(*h);
+  std::optional<std::string> size;
+  const bool reached = waitFor(deadline(), calmPoll, [&] {
+    const std::optional<unsigned long> window = x_.windowNamed(title);
+    size = window ? x_.viewableSize(*window) : std::nullopt;
+    if (size == wanted) return true;
+    if (window) x_.resize(*window, static_cast<int>(*w), static_cast<int>(*h));
+    return false;
+  });
+  if (reached) return exitReached;
+  return fail("the window titled \"" + title + "\" did not become " + wanted + " within " + waited() +
+              (size ? " (it is " + *size + ")" : " (it is not shown)"));
+}
+
+int TDriver::waitWindowMatch(const std::string& title, const std::string& referencePath,
+                             const std::string& tolerance) {
+  const std::optional<int64_t> allowed = number(tolerance);
+  if (!allowed) return badCommand("the tolerance must be a number of pixels: " + tolerance);
+  TPicture reference;
+  if (!loadReference(referencePath, reference)) return exitBadCommand;
+  int64_t differing = -1;
+  std::optional<TArea> area;
+  const bool matched = waitFor(deadline(), calmPoll, [&] {
+    const std::optional<unsigned long> window = x_.windowNamed(title);
+    area = window ? x_.viewableArea(*window) : std::nullopt;
+    if (!area || area->width != reference.area.width || area->height != reference.area.height) return false;
+    reference.area.x = area->x;
+    reference.area.y = area->y;
+    differing = differingPixels(x_.grab(*area), reference, *area);
+    return differing <= *allowed;
+  });
+  if (matched) return exitReached;
+  const std::string seen = !area ? "the window is not shown"
+                           : differing < 0
+                               ? "the window is " + std::to_string(area->width) + "x" + std::to_string(area->height)
+                               : "it differs in " + std::to_string(differing) + " pixels";
+  return fail("after " + waited() + " the window titled \"" + title + "\" does not show " + referencePath + " (" +
+              seen + ", at most " + tolerance + " may differ)");
 }
 
 // The window must be shown: until then the program may not know it yet and

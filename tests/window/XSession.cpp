@@ -202,18 +202,68 @@ unsigned long TXSession::clipboardOwner() {
   return XGetSelectionOwner(display, XInternAtom(display, "CLIPBOARD", False));
 }
 
+// A window manager that follows the desktop's conventions says so on the
+// root window: _NET_SUPPORTING_WM_CHECK names a window of its own.
+bool TXSession::windowManagerRunning() {
+  Display* display = connection_->display;
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* value = nullptr;
+  const int status = XGetWindowProperty(display, connection_->root, check, 0, 1, False, XA_WINDOW, &type, &format,
+                                        &count, &after, &value);
+  const bool running = status == Success && type == XA_WINDOW && count == 1;
+  if (value != nullptr) XFree(value);
+  return running;
+}
+
+// The program's window, or the frame a window manager put it in: the title
+// may go on with " - " and more (the program's name, REC).
 std::optional<unsigned long> TXSession::windowNamed(const std::string& title) {
+  return windowNamedUnder(connection_->root, title, 3);
+}
+
+std::optional<unsigned long> TXSession::windowNamedUnder(unsigned long parentWindow, const std::string& title,
+                                                         int depth) {
   Display* display = connection_->display;
   Window root = 0, parent = 0;
   Window* children = nullptr;
   unsigned count = 0;
-  if (XQueryTree(display, connection_->root, &root, &parent, &children, &count) == 0) return std::nullopt;
+  if (XQueryTree(display, parentWindow, &root, &parent, &children, &count) == 0) return std::nullopt;
   std::optional<unsigned long> found;
   for (unsigned i = 0; i < count && !found; ++i) {
-    if (windowTitle(display, children[i]) == title) found = children[i];
+    const std::string shown = windowTitle(display, children[i]);
+    if (shown == title || shown.starts_with(title + " - ")) found = children[i];
   }
+  for (unsigned i = 0; i < count && !found && depth > 1; ++i) found = windowNamedUnder(children[i], title, depth - 1);
   if (children != nullptr) XFree(children);
   return found;
+}
+
+std::optional<std::string> TXSession::title(unsigned long window) {
+  std::string shown = windowTitle(connection_->display, window);
+  if (shown.empty()) return std::nullopt;
+  return shown;
+}
+
+std::optional<TArea> TXSession::viewableArea(unsigned long window) {
+  Display* display = connection_->display;
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(display, window, &attributes) == 0 || attributes.map_state != IsViewable) {
+    return std::nullopt;
+  }
+  int x = 0, y = 0;
+  Window child = 0;
+  if (!XTranslateCoordinates(display, window, connection_->root, 0, 0, &x, &y, &child)) return std::nullopt;
+  const TArea area{x, y, attributes.width, attributes.height};
+  if (!screen().contains(area)) return std::nullopt;
+  return area;
+}
+
+void TXSession::resize(unsigned long window, int width, int height) {
+  XResizeWindow(connection_->display, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  XSync(connection_->display, False);
 }
 
 std::optional<std::string> TXSession::viewableSize(unsigned long window) {

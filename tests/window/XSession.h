@@ -36,8 +36,15 @@ class TXSession {
   // The window that owns the CLIPBOARD selection, 0 when none does.
   unsigned long clipboardOwner();
 
-  // A top-level window whose title is `title`, if there is one.
+  bool windowManagerRunning();
+  // A window whose title is `title`, or begins with `title` and " - ", if
+  // there is one: a top-level window, or one a window manager has framed.
   std::optional<unsigned long> windowNamed(const std::string& title);
+  std::optional<std::string> title(unsigned long window);
+  // Where it is on the screen, when it is mapped and wholly on the screen.
+  std::optional<TArea> viewableArea(unsigned long window);
+  // Asks for a new size (a window manager may refuse it).
+  void resize(unsigned long window, int width, int height);
   // Its size when it is mapped, as "WIDTHxHEIGHT".
   std::optional<std::string> viewableSize(unsigned long window);
   // Sends the WM_DELETE_WINDOW message a window manager's close button sends;
@@ -47,6 +54,7 @@ class TXSession {
  private:
   struct TConnection;
   explicit TXSession(std::unique_ptr<TConnection> connection);
+  std::optional<unsigned long> windowNamedUnder(unsigned long parent, const std::string& title, int depth);
   std::unique_ptr<TConnection> connection_;
 };
 

@@ -11,8 +11,10 @@
 # script again under xvfb-run, or exits 77 (skipped) when a tool is missing.
 #
 # The functions, for the tests:
+#   start_window_manager     start openbox (skipped when it is missing) and wait until it runs
 #   start_window [ARGS]      start tundrix on the documents folder $work/window (ARGS e.g. --window --scale 2)
-#                            and begin a new session; $pid is the process
+#                            and begin a new session; $pid is the process. The headless plays get
+#                            $reference_args too (e.g. --run FILE)
 #   wait_for_start           the display shows the start-up banner
 #   type_line TEXT           types TEXT and presses Enter, on the command line or into a program that shows
 #                            what it reads (the session's `line TEXT`)
@@ -51,7 +53,8 @@ fi
 
 test_name=$(basename "$0" .sh)
 work=$(mktemp -d "${TMPDIR:-/tmp}/tundrix-window.XXXXXX") || exit 1
-trap 'rm -rf "$work"' EXIT
+wm_pid=
+trap '[ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null; rm -rf "$work"' EXIT
 mkdir -p "$work/window" "$work/reference"
 # One character cell (8 x 8 pixels scaled by 4): the cursor blinks in the
 # window and stands still in a headless picture; nothing else may differ.
@@ -60,6 +63,7 @@ cell_pixels=1024
 deadline=60
 seed=1
 pid=
+reference_args=
 
 fail() {
   echo "FAIL: $*"
@@ -87,6 +91,13 @@ drive() {
 
 # ---------------------------------------------------------------- the session
 
+start_window_manager() {
+  command -v openbox >/dev/null 2>&1 || { echo "SKIP: openbox is missing"; exit 77; }
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  wm_pid=$!
+  drive wait-window-manager
+}
+
 # shellcheck disable=SC2120 # the arguments are for the tests that want them
 start_window() {
   "$tundrix" --documents "$work/window" --seed $seed "$@" &
@@ -106,7 +117,8 @@ headless_picture() {
   [ -d "$work/reference-at-start" ] || cp -Rp "$work/reference" "$work/reference-at-start"
   rm -rf "$work/reference"
   cp -Rp "$work/reference-at-start" "$work/reference" || fail "the headless reference's documents folder is missing"
-  "$tundrix" --headless "$work/$1.script" --documents "$work/reference" --seed $seed >/dev/null ||
+  # shellcheck disable=SC2086 # the arguments are words
+  "$tundrix" --headless "$work/$1.script" --documents "$work/reference" --seed $seed $reference_args >/dev/null ||
     fail "the headless reference $1 did not run"
 }
 

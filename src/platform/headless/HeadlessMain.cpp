@@ -56,7 +56,7 @@ int runHeadless(const THeadlessOptions& options, std::ostream& out, std::ostream
 
   watchEndSignals();
   THeadlessPlatform platform(options.documents.value_or(xdgDocumentsFolder()));
-  TForm1 form(platform, TStartOptions{.seed = options.seed});
+  TForm1 form(platform, options.start);
   TScriptRunner runner(form, platform, std::move(script.steps), out);
   if (!runner.run()) {
     err << describe(*runner.error()) << '\n';

@@ -6,12 +6,14 @@
 #include <optional>
 #include <string>
 
+#include "editor/StartOptions.h"
+
 namespace tundrix {
 
 struct THeadlessOptions {
   std::string script;                    // a file, or "-" for standard input
   std::optional<std::string> documents;  // stands for the user's documents folder
-  std::optional<uint32_t> seed;
+  TStartOptions start;
 };
 
 // Returns the exit status: 0 after the script's end or EXIT, 2 for a script

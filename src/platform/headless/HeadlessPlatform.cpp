@@ -14,13 +14,24 @@ namespace {
 
 char printable(uint8_t glyph) { return glyph >= 32 && glyph <= 126 ? static_cast<char>(glyph) : '?'; }
 
+constexpr int screenshotKey = vk::f1 + 7;
+constexpr int recordingKey = vk::f1 + 8;
+constexpr int fullscreenKey = vk::f1 + 10;
+
+// The keys of the desktop, which the machine never sees.
+bool isDesktopKey(int virtualKey) {
+  return virtualKey == screenshotKey || virtualKey == recordingKey || virtualKey == fullscreenKey;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- platform
 
 THeadlessPlatform::THeadlessPlatform(std::string documents) : documents_(std::move(documents)) {}
 
-bool THeadlessPlatform::keyHeld(int virtualKey) {
+bool THeadlessPlatform::keyHeld(int virtualKey) { return !isDesktopKey(virtualKey) && keyDown(virtualKey); }
+
+bool THeadlessPlatform::keyDown(int virtualKey) const {
   return virtualKey >= 0 && virtualKey < static_cast<int>(keys_.size()) && keys_[static_cast<size_t>(virtualKey)];
 }
 
@@ -96,7 +107,7 @@ bool TScriptRunner::ended() const {
 void TScriptRunner::stepOnce() {
   const TStep& step = steps_[next_];
   if (step.kind == TStepKind::idle) {
-    if (tickOfIdle(step)) form_.Timer3Timer();
+    if (tickOfIdle(step)) tick();
     return;
   }
   if (step.kind == TStepKind::tick && ticksIntoStep_ + 1 < step.count) {
@@ -106,7 +117,7 @@ void TScriptRunner::stepOnce() {
     ticksIntoStep_ = 0;
   }
   if (step.kind == TStepKind::tick) {
-    if (step.count > 0) form_.Timer3Timer();
+    if (step.count > 0) tick();
   } else {
     carryOut(step);
   }
@@ -130,7 +141,7 @@ bool TScriptRunner::tickOfIdle(const TStep& step) {
 
 void TScriptRunner::carryOut(const TStep& step) {
   switch (step.kind) {
-    case TStepKind::press: platform_.setKey(step.key, true); break;
+    case TStepKind::press: pressKey(step.key); break;
     case TStepKind::release: platform_.setKey(step.key, false); break;
     case TStepKind::releaseAll: platform_.releaseAllKeys(); break;
     case TStepKind::screen: printScreen(); break;
@@ -153,6 +164,26 @@ void TScriptRunner::carryOut(const TStep& step) {
     case TStepKind::tick:
     case TStepKind::idle: break;
   }
+}
+
+// A recording takes what the display shows after every tick.
+void TScriptRunner::tick() {
+  form_.Timer3Timer();
+  if (const std::optional<TCaptureNotice> ended = capture_.tick(platform_.picture().data())) {
+    if (ended->failed) platform_.warn(ended->text);
+  }
+}
+
+// F8 and F9 act as they go down, as in the window; only a failure is told.
+void TScriptRunner::pressKey(int key) {
+  const bool wasHeld = platform_.keyDown(key);
+  platform_.setKey(key, true);
+  const TEditorSystem* editor = form_.editorSystem();
+  if (wasHeld || editor == nullptr || (key != screenshotKey && key != recordingKey)) return;
+  const TCaptureNotice notice = key == screenshotKey
+                                    ? capture_.screenshot(editor->workFolder, platform_.picture().data())
+                                    : capture_.switchRecording(editor->workFolder);
+  if (notice.failed) platform_.warn(notice.text);
 }
 
 void TScriptRunner::printScreen() {

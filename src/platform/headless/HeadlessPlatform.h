@@ -13,6 +13,7 @@
 
 #include "editor/Loader.h"
 #include "platform/Platform.h"
+#include "platform/capture/ScreenCapture.h"
 #include "platform/headless/Script.h"
 #include "screen/Fullscreen320.h"
 
@@ -42,6 +43,8 @@ class THeadlessPlatform : public TPlatform {
   bool takeCloseRequest() { return std::exchange(desktopClose_, false); }
 
   void setKey(int virtualKey, bool held);
+  // Whether the script holds the key, the desktop's own keys too.
+  bool keyDown(int virtualKey) const;
   void releaseAllKeys() { keys_.fill(false); }
   // The window is minimised: the device is lost until full screen comes back.
   void loseDevice() { deviceLost_ = true; }
@@ -101,6 +104,8 @@ class TScriptRunner {
   void stepOnce();
   void carryOut(const TStep& step);
   bool tickOfIdle(const TStep& step);
+  void pressKey(int key);
+  void tick();
   void printScreen();
   void writePicture(const TStep& step, const TPixelMap& screen);
   void putTextOnClipboard(const TStep& step);
@@ -114,6 +119,7 @@ class TScriptRunner {
   size_t next_ = 0;
   uint64_t ticksIntoStep_ = 0;
   std::optional<TScriptError> error_;
+  TScreenCapture capture_;
 };
 
 }  // namespace tundrix

@@ -8,6 +8,7 @@
 
 #include "editor/Loader.h"
 #include "platform/Signals.h"
+#include "platform/capture/ScreenCapture.h"
 #include "platform/sdl/SdlPlatform.h"
 
 namespace tundrix {
@@ -30,14 +31,60 @@ TClock::time_point followingTick(TClock::time_point tick, TClock::time_point now
   return now - next > largestLag * tickInterval ? now : next;
 }
 
+// How long what F8 or F9 did stays in the window's title.
+constexpr auto noticeTime = std::chrono::seconds(4);
+
 void tellWindowStates(TSdlPlatform& platform, TForm1& form) {
   for (const TWindowState state : platform.takeStateChanges()) form.FormResize(state);
 }
+
+// F8 and F9, and the recording going on, beside the machine; what they did
+// shows in the window's title (the machine's screen is never drawn on) and
+// a failure also on standard error.
+class TDesktopKeys {
+ public:
+  explicit TDesktopKeys(TSdlPlatform& platform) : platform_(platform) {}
+
+  // Between ticks, while the machine is started.
+  void serve(const TEditorSystem& editor) {
+    for (const TSdlPlatform::TDesktopKey key : platform_.takeDesktopKeys()) {
+      if (key == TSdlPlatform::TDesktopKey::screenshot) {
+        tell(capture_.screenshot(editor.workFolder, platform_.shownPicture()));
+      } else {
+        tell(capture_.switchRecording(editor.workFolder));
+      }
+    }
+    if (const std::optional<TCaptureNotice> ended = capture_.tick(platform_.shownPicture())) tell(*ended);
+    showTitle(editor);
+  }
+
+ private:
+  void tell(const TCaptureNotice& notice) {
+    if (notice.failed) platform_.warn(notice.text);
+    notice_ = notice.text;
+    noticeEnd_ = TClock::now() + noticeTime;
+  }
+
+  // "Tundrix Basic - GAME - REC - screenshot saved: ..."
+  void showTitle(const TEditorSystem& editor) {
+    std::string title = "Tundrix Basic";
+    if (!editor.lastSave.empty()) title += " - " + narrow(editor.lastSave);
+    if (capture_.recording()) title += " - REC";
+    if (!notice_.empty() && TClock::now() < noticeEnd_) title += " - " + notice_;
+    platform_.setTitle(title);
+  }
+
+  TSdlPlatform& platform_;
+  TScreenCapture capture_;
+  std::string notice_;
+  TClock::time_point noticeEnd_;
+};
 
 // Runs ticks until EXIT, a signal, or a close of the desktop's that the form
 // agrees to. A close seen inside a tick waits until the tick has returned.
 void runTicks(TSdlPlatform& platform, TForm1& form) {
   form.FormPaint();
+  TDesktopKeys desktopKeys(platform);
   TClock::time_point tick = TClock::now() + tickInterval;
   for (;;) {
     std::this_thread::sleep_until(tick);
@@ -48,6 +95,7 @@ void runTicks(TSdlPlatform& platform, TForm1& form) {
     form.Timer3Timer();
     tellWindowStates(platform, form);
     if (platform.closeRequested()) break;
+    if (const TEditorSystem* editor = form.editorSystem()) desktopKeys.serve(*editor);
     tick = followingTick(tick, TClock::now());
   }
   form.FormClose();
@@ -93,7 +141,7 @@ int runInWindow(const TWindowOptions& options) {
     std::fprintf(stderr, "tundrix: %s\n", error.c_str());
     return 1;
   }
-  TForm1 form(*platform, TStartOptions{options.seed});
+  TForm1 form(*platform, options.start);
   runTicks(*platform, form);
   return 0;
 }

@@ -1,9 +1,11 @@
 #pragma once
-// Runs the system in an SDL window: desktop full screen, or a plain window.
+// Runs the system in an SDL window: desktop full screen, or a resizable window.
 
 #include <cstdint>
 #include <optional>
 #include <string>
+
+#include "editor/StartOptions.h"
 
 namespace tundrix {
 
@@ -11,7 +13,7 @@ struct TWindowOptions {
   bool windowed = false;  // false: desktop full screen
   int scale = 3;          // a window of 320 * scale x 180 * scale
   std::optional<std::string> documents;
-  std::optional<uint32_t> seed;
+  TStartOptions start;
 };
 
 // Returns the exit status: 0 after EXIT or a close, 1 when no window could be made.

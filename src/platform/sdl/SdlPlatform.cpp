@@ -1,10 +1,15 @@
 #include "platform/sdl/SdlPlatform.h"
 
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
 #include "platform/Documents.h"
+#include "platform/PictureFit.h"
 #include "platform/Signals.h"
 #include "values/Text.h"
 
@@ -34,7 +39,6 @@ SDL_Scancode digitPosition(int digit) {
 bool openRenderer(SDL_Window* window, Uint32 flags, TSdlPtr<SDL_Renderer>& renderer, TSdlPtr<SDL_Texture>& texture) {
   renderer.reset(SDL_CreateRenderer(window, -1, flags));
   if (!renderer) return false;
-  SDL_RenderSetLogicalSize(renderer.get(), pictureWidth, pictureHeight);
   // RGB888 has an unused top byte, like the core's 0x00RRGGBB pixels.
   texture.reset(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, screenWidth,
                                   screenHeight));
@@ -46,24 +50,57 @@ bool openRenderer(SDL_Window* window, Uint32 flags, TSdlPtr<SDL_Renderer>& rende
   return true;
 }
 
+// Whether OpenGL in this window runs on graphics hardware: an X server that
+// offers direct rendering (DRI3 or DRI2) has some. Without it (a virtual
+// server, a machine with no graphics driver) OpenGL is drawn by the
+// processor: starting it takes a quarter to half a second and each picture
+// costs more than SDL's own software renderer, which then draws instead.
+bool hardwareDrawing(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+  Display* display = info.info.x11.display;
+  int opcode = 0, event = 0, error = 0;
+  return XQueryExtension(display, "DRI3", &opcode, &event, &error) ||
+         XQueryExtension(display, "DRI2", &opcode, &event, &error);
+}
+
+// The renderer a user names in SDL_RENDER_DRIVER, else the accelerated one
+// where the window has graphics hardware, else the software one; software as
+// the fallback of all.
+bool openAnyRenderer(SDL_Window* window, TSdlPtr<SDL_Renderer>& renderer, TSdlPtr<SDL_Texture>& texture) {
+  const char* asked = std::getenv("SDL_RENDER_DRIVER");
+  if (asked != nullptr && *asked != '\0') {
+    if (openRenderer(window, 0, renderer, texture)) return true;
+  } else if (hardwareDrawing(window)) {
+    if (openRenderer(window, SDL_RENDERER_ACCELERATED, renderer, texture)) return true;
+  }
+  // The software renderer draws into the window's own pixels (shared memory
+  // with a local X server), not through OpenGL.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  return openRenderer(window, SDL_RENDERER_SOFTWARE, renderer, texture);
+}
+
 }  // namespace
 
 std::unique_ptr<TSdlPlatform> TSdlPlatform::open(const TWindowOptions& options, std::string& error) {
   // Read when a texture is made: sharp pixels, however the picture is scaled.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-  const int width = options.windowed ? screenWidth * options.scale : pictureWidth;
-  const int height = options.windowed ? screenHeight * options.scale : pictureHeight;
-  const Uint32 flags = options.windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
-  TSdlPtr<SDL_Window> window(
-      SDL_CreateWindow(windowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags));
+  const Uint32 flags = SDL_WINDOW_RESIZABLE | (options.windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  // Without a window manager nobody makes a full-screen window as large as
+  // the desktop: it starts as large as the picture.
+  TSdlPtr<SDL_Window> window(SDL_CreateWindow(windowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                              options.windowed ? screenWidth * options.scale : pictureWidth,
+                                              options.windowed ? screenHeight * options.scale : pictureHeight,
+                                              flags));
   if (!window) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return nullptr;
   }
+
   TSdlPtr<SDL_Renderer> renderer;
   TSdlPtr<SDL_Texture> texture;
-  if (!openRenderer(window.get(), SDL_RENDERER_ACCELERATED, renderer, texture) &&
-      !openRenderer(window.get(), SDL_RENDERER_SOFTWARE, renderer, texture)) {
+  if (!openAnyRenderer(window.get(), renderer, texture)) {
     error = std::string("cannot draw in the window: ") + SDL_GetError();
     return nullptr;
   }
@@ -73,6 +110,9 @@ std::unique_ptr<TSdlPlatform> TSdlPlatform::open(const TWindowOptions& options, 
 TSdlPlatform::TSdlPlatform(const TWindowOptions& options, TSdlPtr<SDL_Window> window, TSdlPtr<SDL_Renderer> renderer,
                            TSdlPtr<SDL_Texture> texture)
     : options_(options),
+      windowed_(options.windowed),
+      windowSized_(options.windowed),
+      title_(windowTitle),
       window_(std::move(window)),
       renderer_(std::move(renderer)),
       texture_(std::move(texture)),
@@ -136,7 +176,12 @@ void TSdlPlatform::bindEditingKeys() {
   bind(vk::pageUp, SDL_SCANCODE_PAGEUP);
   bind(vk::pageDown, SDL_SCANCODE_PAGEDOWN);
   bind(vk::insert, SDL_SCANCODE_INSERT);
-  for (int key = 0; key < 12; ++key) bind(vk::f1 + key, static_cast<SDL_Scancode>(SDL_SCANCODE_F1 + key));
+  for (int key = 0; key < 12; ++key) {
+    const auto scancode = static_cast<SDL_Scancode>(SDL_SCANCODE_F1 + key);
+    if (scancode != SDL_SCANCODE_F8 && scancode != SDL_SCANCODE_F9 && scancode != SDL_SCANCODE_F11) {
+      bind(vk::f1 + key, scancode);
+    }
+  }
 }
 
 // The state after this tick's event pump: a key pressed and released between
@@ -147,7 +192,12 @@ bool TSdlPlatform::keyHeld(int virtualKey) {
   const auto held = [this](SDL_Scancode scancode) {
     return scancode != SDL_SCANCODE_UNKNOWN && keyboard_[scancode] != 0;
   };
-  return held(binding.first) || held(binding.second);
+  const bool down = held(binding.first) || held(binding.second);
+  if (virtualKey == vk::enter && enterTaken_) {
+    if (down) return false;
+    enterTaken_ = false;
+  }
+  return down;
 }
 
 // ---------------------------------------------------------------- display
@@ -177,6 +227,7 @@ void TSdlPlatform::present(const uint32_t* screen) {
 void TSdlPlatform::clearScene(uint32_t color) {
   if (!drawable()) return;
   shownColor_ = color;
+  std::fill(shownScreen_.begin(), shownScreen_.end(), color);
   showColor(color);
 }
 
@@ -189,19 +240,33 @@ void TSdlPlatform::redraw() {
   }
 }
 
+SDL_Rect TSdlPlatform::pictureRect() const {
+  int width = 0;
+  int height = 0;
+  if (SDL_GetRendererOutputSize(renderer_.get(), &width, &height) != 0) return SDL_Rect{0, 0, 0, 0};
+  const TPictureRect fit = fitPicture(width, height);
+  return SDL_Rect{fit.x, fit.y, fit.width, fit.height};
+}
+
+// The picture on black: the borders of a window that is not a whole number
+// of screens wide or high.
 void TSdlPlatform::showTexture() {
   SDL_Renderer* renderer = renderer_.get();
+  const SDL_Rect picture = pictureRect();
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
   SDL_RenderClear(renderer);
-  SDL_RenderCopy(renderer, texture_.get(), nullptr, nullptr);
+  SDL_RenderCopy(renderer, texture_.get(), nullptr, &picture);
   SDL_RenderPresent(renderer);
 }
 
 void TSdlPlatform::showColor(uint32_t color) {
   SDL_Renderer* renderer = renderer_.get();
+  const SDL_Rect picture = pictureRect();
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
+  SDL_RenderClear(renderer);
   SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(color >> 16), static_cast<Uint8>(color >> 8),
                          static_cast<Uint8>(color), SDL_ALPHA_OPAQUE);
-  SDL_RenderClear(renderer);
+  SDL_RenderFillRect(renderer, &picture);
   SDL_RenderPresent(renderer);
 }
 
@@ -228,9 +293,31 @@ void TSdlPlatform::leaveFullscreen() {
   minimizeDeadline_ = TClock::now() + minimizeGrace;
 }
 
+// Back to the way the window was before it was minimised: full screen, or a
+// window when F11 or Alt+Enter chose one.
 void TSdlPlatform::goFullscreen() {
-  if (!options_.windowed) SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (!windowed_) SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
   SDL_RaiseWindow(window_.get());
+}
+
+// The program running goes on; the picture is drawn again at the new size.
+// The first window after a full-screen start has the size --scale asks for;
+// later ones the size the window had last.
+void TSdlPlatform::switchFullscreen() {
+  windowed_ = !windowed_;
+  SDL_SetWindowFullscreen(window_.get(), windowed_ ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (windowed_ && !windowSized_) {
+    SDL_SetWindowSize(window_.get(), screenWidth * options_.scale, screenHeight * options_.scale);
+    SDL_SetWindowPosition(window_.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    windowSized_ = true;
+  }
+  redraw();
+}
+
+void TSdlPlatform::setTitle(const std::string& title) {
+  if (title == title_) return;
+  title_ = title;
+  SDL_SetWindowTitle(window_.get(), title_.c_str());
 }
 
 // Called in a loop while the editor waits inside a tick; a short sleep keeps
@@ -264,8 +351,26 @@ void TSdlPlatform::handle(const SDL_Event& event) {
     case SDL_KEYMAPCHANGED:
       bindKeys();
       break;
+    case SDL_KEYDOWN:
+      handleKeyDown(event.key);
+      break;
     default:
       break;
+  }
+}
+
+// Held keys repeat; only the press counts.
+void TSdlPlatform::handleKeyDown(const SDL_KeyboardEvent& event) {
+  if (event.repeat != 0) return;
+  const SDL_Scancode key = event.keysym.scancode;
+  const bool enter = key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER;
+  if (key == SDL_SCANCODE_F11 || (enter && (event.keysym.mod & KMOD_ALT) != 0)) {
+    enterTaken_ = enterTaken_ || enter;
+    switchFullscreen();
+  } else if (key == SDL_SCANCODE_F8) {
+    desktopKeys_.push_back(TDesktopKey::screenshot);
+  } else if (key == SDL_SCANCODE_F9) {
+    desktopKeys_.push_back(TDesktopKey::recording);
   }
 }
 

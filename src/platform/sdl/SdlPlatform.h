@@ -1,7 +1,8 @@
 #pragma once
 // The machine behind an SDL window: key states from SDL's keyboard state,
 // the 320 x 180 picture scaled by the renderer, window state changes for the
-// form, and Print Screen through the X11 clipboard.
+// form, and Print Screen through the X11 clipboard. The desktop's own keys
+// (full screen or window, screenshot, recording) never reach the machine.
 
 #include <SDL.h>
 
@@ -65,6 +66,15 @@ class TSdlPlatform final : public TPlatform {
   // wait for the main loop so that the form never hears of them inside a tick.
   std::vector<TWindowState> takeStateChanges();
 
+  // F8 and F9 pressed since the last call, oldest first: the main loop
+  // carries them out between ticks.
+  enum class TDesktopKey { screenshot, recording };
+  std::vector<TDesktopKey> takeDesktopKeys() { return std::exchange(desktopKeys_, {}); }
+  // The 320 x 180 picture the window shows (a cleared scene as its colour).
+  const uint32_t* shownPicture() const { return shownScreen_.data(); }
+  bool windowed() const { return windowed_; }
+  void setTitle(const std::string& title);
+
  private:
   using TClock = std::chrono::steady_clock;
 
@@ -78,6 +88,8 @@ class TSdlPlatform final : public TPlatform {
   void bindEditingKeys();
   void bind(int virtualKey, SDL_Scancode first, SDL_Scancode second = SDL_SCANCODE_UNKNOWN);
   void handle(const SDL_Event& event);
+  void handleKeyDown(const SDL_KeyboardEvent& event);
+  void switchFullscreen();
   void handleWindowEvent(const SDL_WindowEvent& event);
   void changeState(TWindowState state);
   void checkPendingMinimize();
@@ -85,8 +97,15 @@ class TSdlPlatform final : public TPlatform {
   void redraw();
   void showTexture();
   void showColor(uint32_t color);
+  SDL_Rect pictureRect() const;
 
   TWindowOptions options_;
+  bool windowed_;
+  bool windowSized_;  // the window has had its own size once
+  // Alt+Enter switched the window: Enter stays unseen until it is let go.
+  bool enterTaken_ = false;
+  std::string title_;
+  std::vector<TDesktopKey> desktopKeys_;
   TSdlPtr<SDL_Window> window_;
   TSdlPtr<SDL_Renderer> renderer_;
   TSdlPtr<SDL_Texture> texture_;

@@ -1,0 +1,101 @@
+#include "platform/capture/ScreenCapture.h"
+
+#include <array>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "platform/TextFiles.h"
+#include "platform/png/PngWriter.h"
+#include "screen/Fullscreen320.h"
+
+namespace tundrix {
+
+namespace {
+
+constexpr const char* screenshotFolder = "Screenshots";
+constexpr const char* recordingFolder = "Recordings";
+
+// The folder inside the program folder, made when it is missing; an empty
+// text, or why it cannot be had.
+std::string madeFolder(const std::filesystem::path& folder) {
+  std::error_code error;
+  if (std::filesystem::is_directory(folder, error)) return "";
+  if (std::filesystem::exists(folder, error)) return "a file named " + folder.filename().string() + " is in the way";
+  std::filesystem::create_directory(folder, error);
+  if (error) return error.message();
+  return "";
+}
+
+std::string shown(const std::filesystem::path& path) {
+  return path.parent_path().filename().string() + "/" + path.filename().string();
+}
+
+TCaptureNotice failure(std::string text) { return TCaptureNotice{true, std::move(text)}; }
+
+}  // namespace
+
+std::string captureStem(std::time_t moment) {
+  std::tm local{};
+  localtime_r(&moment, &local);
+  std::array<char, 32> text{};
+  std::strftime(text.data(), text.size(), "%Y-%m-%d %H.%M.%S", &local);
+  return text.data();
+}
+
+std::filesystem::path untakenPath(const std::filesystem::path& folder, const std::string& stem,
+                                  const std::string& extension) {
+  std::error_code error;
+  std::filesystem::path path = folder / (stem + "." + extension);
+  for (int copy = 2; std::filesystem::exists(std::filesystem::symlink_status(path, error)); ++copy) {
+    path = folder / (stem + " " + std::to_string(copy) + "." + extension);
+  }
+  return path;
+}
+
+TScreenCapture::TScreenCapture(TClock clock) : clock_(std::move(clock)) {}
+
+TCaptureNotice TScreenCapture::screenshot(const std::filesystem::path& programFolder, const uint32_t* screen) {
+  const std::filesystem::path folder = programFolder / screenshotFolder;
+  if (const std::string problem = madeFolder(folder); !problem.empty()) {
+    return failure("screenshot not saved: " + problem);
+  }
+  std::vector<uint32_t> picture(static_cast<size_t>(pictureWidth) * pictureHeight);
+  scalePicture(screen, picture.data());
+  const std::vector<uint8_t> png = encodePng(picture.data(), pictureWidth, pictureHeight);
+  if (png.empty()) return failure("screenshot not saved: the picture could not be encoded");
+  const std::filesystem::path path = untakenPath(folder, captureStem(clock_()), "png");
+  const std::string_view bytes(reinterpret_cast<const char*>(png.data()), png.size());
+  if (const TFileWrite written = writeFileBytes(path, bytes); !written) {
+    return failure("screenshot not saved: " + std::generic_category().message(written.error));
+  }
+  return TCaptureNotice{false, "screenshot saved: " + shown(path)};
+}
+
+TCaptureNotice TScreenCapture::switchRecording(const std::filesystem::path& programFolder) {
+  if (recorder_.recording()) return stopRecording();
+  const std::filesystem::path folder = programFolder / recordingFolder;
+  if (const std::string problem = madeFolder(folder); !problem.empty()) {
+    return failure("recording not started: " + problem);
+  }
+  const std::filesystem::path path = untakenPath(folder, captureStem(clock_()), "gif");
+  std::string error;
+  if (!recorder_.start(path, error)) return failure("recording not started: " + error);
+  recordingName_ = shown(path);
+  return TCaptureNotice{false, "recording " + recordingName_};
+}
+
+TCaptureNotice TScreenCapture::stopRecording() {
+  std::string error;
+  if (!recorder_.stop(error)) return failure("recording not saved: " + error);
+  return TCaptureNotice{false, "recording saved: " + recordingName_};
+}
+
+std::optional<TCaptureNotice> TScreenCapture::tick(const uint32_t* screen) {
+  if (!recorder_.recording() || recorder_.tick(screen)) return std::nullopt;
+  if (!recorder_.lastError().empty()) return failure("recording cut short: " + recorder_.lastError());
+  return TCaptureNotice{false, "recording saved after 10 minutes: " + recordingName_};
+}
+
+}  // namespace tundrix
