@@ -72,7 +72,12 @@ install(FILES data/tundrix-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/pa
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/tundrix.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
         RENAME ${TUNDRIX_APP_ID}.metainfo.xml)
 install(FILES docs/tundrix.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES README.md docs/LANGUAGE.md ${CMAKE_CURRENT_BINARY_DIR}/copyright DESTINATION ${tundrix_docdir})
+# The README's links (docs/LANGUAGE.md, docs/screenshots/NAME.png) hold in the
+# installed copy too.
+install(FILES README.md ${CMAKE_CURRENT_BINARY_DIR}/copyright DESTINATION ${tundrix_docdir})
+install(FILES docs/LANGUAGE.md DESTINATION ${tundrix_docdir}/docs)
+file(GLOB readme_pictures CONFIGURE_DEPENDS docs/screenshots/*.png)
+install(FILES ${readme_pictures} DESTINATION ${tundrix_docdir}/docs/screenshots)
 # The same examples that the program gives a new program folder.
 install(FILES ${example_files} DESTINATION ${tundrix_docdir}/examples)
 

@@ -28,7 +28,10 @@ share="$prefix/share"
   echo share/mime/packages/tundrix.xml
   echo share/metainfo/org.example.tundrix.metainfo.xml
   echo share/man/man1/tundrix.1
-  for doc in README.md LANGUAGE.md copyright; do echo "share/doc/tundrix/$doc"; done
+  for doc in README.md docs/LANGUAGE.md copyright; do echo "share/doc/tundrix/$doc"; done
+  for picture in "$source"/docs/screenshots/*.png; do
+    echo "share/doc/tundrix/docs/screenshots/${picture##*/}"
+  done
   for example in "$source"/examples/*.TundrixBasic.txt "$source"/examples/*.bmp; do
     echo "share/doc/tundrix/examples/${example##*/}"
   done
@@ -147,9 +150,14 @@ while read -r option; do
   grep -qE -- "(^|[ ,])$option(\$|[ ,])" "$work/entries" || fail "the manual page has no entry for $option"
 done <"$work/options"
 
-# The guide, the overview, the examples and the license.
-for doc in README.md docs/LANGUAGE.md; do
-  cmp -s "$source/$doc" "$share/doc/tundrix/${doc##*/}" || fail "share/doc/tundrix/${doc##*/} is not $doc"
+# The guide, the overview with the pictures it shows, the examples and the
+# license; every file the README links to is installed beside it.
+for doc in README.md docs/LANGUAGE.md "$source"/docs/screenshots/*.png; do
+  doc="${doc#"$source"/}"
+  cmp -s "$source/$doc" "$share/doc/tundrix/$doc" || fail "share/doc/tundrix/$doc is not $doc"
+done
+for link in $(grep -oE '\]\((docs|examples)/[^)]*\)' "$source/README.md" | sed 's/^](//; s/)$//' | sort -u); do
+  [ -e "$share/doc/tundrix/$link" ] || fail "the README links to $link, which is not installed beside it"
 done
 for example in "$source"/examples/*; do
   cmp -s "$example" "$share/doc/tundrix/examples/${example##*/}" || fail "example ${example##*/} differs"
