@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/headless/HeadlessMain.h"
-#include "platform/sdl/SdlMain.h"
+#include "hosts/headless/HeadlessMain.h"
+#include "hosts/sdl/SdlMain.h"
 #include "values/MemoryBudget.h"
 
 namespace {

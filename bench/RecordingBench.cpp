@@ -16,7 +16,7 @@
 
 #include "BenchPlatform.h"
 #include "editor/Loader.h"
-#include "platform/gif/GifRecorder.h"
+#include "hosts/gif/GifRecorder.h"
 #include "resources/Embedded.h"
 #include "values/Text.h"
 

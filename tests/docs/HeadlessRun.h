@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "editor/Loader.h"
-#include "platform/headless/HeadlessPlatform.h"
-#include "platform/headless/Script.h"
+#include "hosts/headless/HeadlessPlatform.h"
+#include "hosts/headless/Script.h"
 
 namespace tundrix::headlessrun {
 

@@ -46,8 +46,8 @@
 
 #include "editor/Editor.h"
 #include "editor/Loader.h"
-#include "platform/headless/HeadlessPlatform.h"
-#include "platform/headless/Script.h"
+#include "hosts/headless/HeadlessPlatform.h"
+#include "hosts/headless/Script.h"
 #include "values/Text.h"
 
 namespace tundrix::fuzz {

@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "editor/Loader.h"
-#include "platform/headless/HeadlessPlatform.h"
-#include "platform/headless/Script.h"
+#include "hosts/headless/HeadlessPlatform.h"
+#include "hosts/headless/Script.h"
 
 // The sanitizer build keeps freed blocks in a quarantine of 256 MB by default,
 // which looks like growth; a small one still catches use after free.

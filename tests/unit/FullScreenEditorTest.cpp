@@ -14,7 +14,7 @@
 #include "FakePlatform.h"
 #include "ScreenText.h"
 #include "editor/FullScreenEditor.h"
-#include "platform/headless/Script.h"
+#include "hosts/headless/Script.h"
 #include "screen/Fullscreen320.h"
 #include "values/Data.h"
 #include "values/Text.h"

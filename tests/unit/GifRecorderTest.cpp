@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
-#include "platform/gif/GifRecorder.h"
+#include "hosts/gif/GifRecorder.h"
 
 namespace tundrix {
 namespace {

@@ -10,9 +10,9 @@
 
 #include "EditorFixture.h"
 #include "editor/Loader.h"
-#include "platform/headless/HeadlessMain.h"
-#include "platform/headless/HeadlessPlatform.h"
-#include "platform/headless/Script.h"
+#include "hosts/headless/HeadlessMain.h"
+#include "hosts/headless/HeadlessPlatform.h"
+#include "hosts/headless/Script.h"
 
 namespace tundrix {
 namespace {

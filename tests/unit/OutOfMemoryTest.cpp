@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/headless/HeadlessMain.h"
+#include "hosts/headless/HeadlessMain.h"
 
 namespace tundrix {
 namespace {

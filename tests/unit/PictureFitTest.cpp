@@ -1,4 +1,4 @@
-#include "platform/PictureFit.h"
+#include "hosts/sdl/PictureFit.h"
 
 #include <gtest/gtest.h>
 

@@ -19,7 +19,7 @@
 
 #include "EditorFixture.h"
 #include "platform/TextFiles.h"
-#include "platform/headless/HeadlessMain.h"
+#include "hosts/headless/HeadlessMain.h"
 
 namespace tundrix {
 namespace {

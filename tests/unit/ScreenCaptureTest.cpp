@@ -1,7 +1,7 @@
 // F8 and F9's files: named from the local time, never over another file,
 // in folders made when missing; a failure told, not hidden.
 
-#include "platform/capture/ScreenCapture.h"
+#include "hosts/capture/ScreenCapture.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
-#include "platform/headless/Script.h"
+#include "hosts/headless/Script.h"
 #include "screen/Fullscreen320.h"
 
 namespace tundrix {

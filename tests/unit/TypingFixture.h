@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "EditorFixture.h"
-#include "platform/headless/Script.h"
+#include "hosts/headless/Script.h"
 
 namespace tundrix::testing {
 

@@ -1,4 +1,4 @@
-#include "platform/headless/HeadlessMain.h"
+#include "hosts/headless/HeadlessMain.h"
 
 #include <cerrno>
 #include <cstring>
@@ -10,8 +10,8 @@
 #include "editor/Loader.h"
 #include "platform/Documents.h"
 #include "platform/Signals.h"
-#include "platform/headless/HeadlessPlatform.h"
-#include "platform/headless/Script.h"
+#include "hosts/headless/HeadlessPlatform.h"
+#include "hosts/headless/Script.h"
 
 namespace tundrix {
 

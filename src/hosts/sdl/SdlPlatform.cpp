@@ -1,4 +1,4 @@
-#include "platform/sdl/SdlPlatform.h"
+#include "hosts/sdl/SdlPlatform.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "platform/Documents.h"
-#include "platform/PictureFit.h"
+#include "hosts/sdl/PictureFit.h"
 #include "platform/Signals.h"
 #include "values/Text.h"
 

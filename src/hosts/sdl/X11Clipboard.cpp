@@ -1,11 +1,11 @@
-#include "platform/sdl/X11Clipboard.h"
+#include "hosts/sdl/X11Clipboard.h"
 
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <vector>
 
-#include "platform/png/PngWriter.h"
+#include "hosts/png/PngWriter.h"
 #include "screen/Fullscreen320.h"
 
 // Xlib last: its macros (None, Bool, Status, ...) would clash with names above.

@@ -1,4 +1,4 @@
-#include "platform/capture/ScreenCapture.h"
+#include "hosts/capture/ScreenCapture.h"
 
 #include <array>
 #include <string_view>
@@ -7,7 +7,7 @@
 
 #include "platform/Platform.h"
 #include "platform/TextFiles.h"
-#include "platform/png/PngWriter.h"
+#include "hosts/png/PngWriter.h"
 #include "screen/Fullscreen320.h"
 
 namespace tundrix {

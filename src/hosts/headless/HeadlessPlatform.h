@@ -13,8 +13,8 @@
 
 #include "editor/Loader.h"
 #include "platform/Platform.h"
-#include "platform/capture/ScreenCapture.h"
-#include "platform/headless/Script.h"
+#include "hosts/capture/ScreenCapture.h"
+#include "hosts/headless/Script.h"
 #include "screen/Fullscreen320.h"
 
 namespace tundrix {

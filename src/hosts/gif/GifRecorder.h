@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/gif/GifPalette.h"
-#include "platform/gif/GifWriter.h"
+#include "hosts/gif/GifPalette.h"
+#include "hosts/gif/GifWriter.h"
 
 namespace tundrix {
 

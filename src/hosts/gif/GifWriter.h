@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gif/GifPalette.h"
+#include "hosts/gif/GifPalette.h"
 
 struct GifFileType;
 

@@ -17,8 +17,8 @@
 
 #include "editor/Loader.h"
 #include "platform/Platform.h"
-#include "platform/sdl/SdlMain.h"
-#include "platform/sdl/X11Clipboard.h"
+#include "hosts/sdl/SdlMain.h"
+#include "hosts/sdl/X11Clipboard.h"
 
 namespace tundrix {
 

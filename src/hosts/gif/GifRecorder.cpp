@@ -1,4 +1,4 @@
-#include "platform/gif/GifRecorder.h"
+#include "hosts/gif/GifRecorder.h"
 
 #include <algorithm>
 #include <cstring>

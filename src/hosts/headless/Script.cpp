@@ -1,4 +1,4 @@
-#include "platform/headless/Script.h"
+#include "hosts/headless/Script.h"
 
 #include <array>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "platform/png/PngWriter.h"
+#include "hosts/png/PngWriter.h"
 
 #include <png.h>
 

@@ -1,4 +1,4 @@
-#include "platform/headless/HeadlessPlatform.h"
+#include "hosts/headless/HeadlessPlatform.h"
 
 #include <algorithm>
 #include <fstream>
@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "platform/Signals.h"
-#include "platform/png/PngWriter.h"
+#include "hosts/png/PngWriter.h"
 
 namespace tundrix {
 

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/gif/GifRecorder.h"
+#include "hosts/gif/GifRecorder.h"
 
 namespace tundrix {
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/SdlMain.h"
+#include "hosts/sdl/SdlMain.h"
 
 #include <chrono>
 #include <cstdio>
@@ -8,8 +8,8 @@
 
 #include "editor/Loader.h"
 #include "platform/Signals.h"
-#include "platform/capture/ScreenCapture.h"
-#include "platform/sdl/SdlPlatform.h"
+#include "hosts/capture/ScreenCapture.h"
+#include "hosts/sdl/SdlPlatform.h"
 
 namespace tundrix {
 

@@ -1,4 +1,4 @@
-#include "platform/gif/GifPalette.h"
+#include "hosts/gif/GifPalette.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "platform/gif/GifWriter.h"
+#include "hosts/gif/GifWriter.h"
 
 #include <fcntl.h>
 #include <gif_lib.h>
