@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "values/RealText.h"
+
 namespace tundrix {
 
 namespace {
@@ -28,10 +30,8 @@ struct SignificantDigits {
 };
 
 SignificantDigits significantDigitsOf(double magnitude) {
-  char buffer[64];
-  const auto written = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific,
-                                     significantDigits - 1);
-  const std::string_view text(buffer, static_cast<size_t>(written.ptr - buffer));
+  const std::string scientific = formatReal(magnitude, TRealForm::scientific, significantDigits - 1);
+  const std::string_view text(scientific);
   const size_t e = text.find('e');
   SignificantDigits result;
   for (const char c : text.substr(0, e)) {
@@ -83,10 +83,7 @@ std::string realText(double value) {
     if (sig.exponent >= significantDigits - 1 - decimalsShown) {
       text = fixedFromSignificant(sig);
     } else {
-      char buffer[64];
-      const auto written =
-          std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::fixed, decimalsShown);
-      text.assign(buffer, written.ptr);
+      text = formatReal(magnitude, TRealForm::fixed, decimalsShown);
     }
     stripTrailingZeros(text);
     if (text == "0.0") return text;  // never "-0.0"
@@ -194,10 +191,7 @@ int64_t TVariable::unStringInt(TTextView s) {
 double TVariable::unStringFloat(TTextView s) {
   if (getType(s) == -1) return -1.0;
   const std::string ascii = narrow(s);
-  double value = 0.0;
-  const auto [end, error] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
-  if (error != std::errc() || end != ascii.data() + ascii.size()) return -1.0;
-  return value;
+  return parseReal(ascii).value_or(-1.0);
 }
 
 const TValue& TVariable::noElement() {
