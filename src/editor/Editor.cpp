@@ -119,21 +119,39 @@ void TEditorSystem::editorTimer() {
 
 void TEditorSystem::runningTick() {
   busy = true;
+  if (pausedSlice_) {
+    // The events have been let through: as inside a tick, Escape ends the
+    // run and a close ends the slice; otherwise the slice goes on.
+    if (platform_.keyHeld(vk::escape)) {
+      pausedSlice_.reset();
+      prgExit();
+    } else if (platform_.closeRequested()) {
+      pausedSlice_.reset();
+    } else {
+      runSlice(true);
+    }
+    if (!pausedSlice_) fs->displayEngine();
+    busy = false;
+    return;
+  }
   if (platform_.keyHeld(vk::escape) || !data->runerror.empty() || data->now >= data->codes) {
     prgExit();
     busy = false;
     return;
   }
   fs->keyPoll();
-  runSlice();
-  fs->displayEngine();
+  runSlice(false);
+  if (!pausedSlice_) fs->displayEngine();
   busy = false;
 }
 
 void TEditorSystem::listingTick() {
   busy = true;
-  if (platform_.keyHeld(vk::space)) {
-    waitForSpaceRelease();
+  if (spaceReleasePending_ || platform_.keyHeld(vk::space)) {
+    if (!spaceLetGo()) {
+      busy = false;
+      return;
+    }
     listPause = !listPause;
     platform_.processMessages();
   }

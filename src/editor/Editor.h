@@ -96,6 +96,9 @@ class TEditorSystem : public TModeHost {
   // The full-screen mode that has the screen (the editor), or none.
   TFullScreenMode* mode() const { return mode_.get(); }
   const TCommandLine& commandLine() const { return commandLine_; }
+  // Whether the run's slice stopped to let events through and goes on at
+  // the next tick (only where the platform does not wait inside a tick).
+  bool slicePaused() const { return pausedSlice_.has_value(); }
 
   // What a full-screen mode has the command line do once it has left.
   bool loadNamedProgram(const TText& name) override;
@@ -129,7 +132,14 @@ class TEditorSystem : public TModeHost {
   bool commandNew();
   void commandRun(bool autosave = true);
   void startRun();
-  void runSlice();
+  // Runs the tick's slice, or the rest of one that stopped to let events
+  // through (`resumed`).
+  void runSlice(bool resumed);
+  enum class TChunkEnd { done, slowWaits, runError };
+  // Runs instructions from `now` while they are fast (or the screen is
+  // hidden), until `counter` reaches the slice's size or `chunkEnd`. Apart
+  // from runSlice, so that no handler of its surrounds each instruction.
+  TChunkEnd runChunk(int32_t& now, int32_t& counter, int32_t chunkEnd);
   // Ends the run inside a slice, the position kept at `now`.
   void endRunAt(int32_t now);
   void presentText();
@@ -159,7 +169,14 @@ class TEditorSystem : public TModeHost {
   void printLeaveUnsavedHint();
   void printInvalidFilename();
   void printListedLine();
-  void waitForSpaceRelease();
+  // True once Space, pressed during LIST, has been let go.
+  bool spaceLetGo();
+  // Whether Space, pressed during LIST, still has to be let go (on a
+  // platform that does not wait inside a tick).
+  bool spaceReleasePending_ = false;
+  // The instructions run so far in a slice that stopped to let events
+  // through, when one did (on a platform that does not wait inside a tick).
+  std::optional<int32_t> pausedSlice_;
   std::filesystem::path programPath(const TText& name) const;
 
   bool exited_ = false;  // EXIT has saved the program already

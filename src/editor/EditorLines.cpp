@@ -115,6 +115,7 @@ void TEditorSystem::commandList(const TText& line) {
     return;
   }
   prgListing = true;
+  spaceReleasePending_ = false;
 }
 
 void TEditorSystem::printListedLine() {
@@ -122,9 +123,16 @@ void TEditorSystem::printListedLine() {
   print(zeroPadded(listnow, width) + u" " + data->source[static_cast<size_t>(listnow)]);
 }
 
-// Ticks that arrive while waiting do nothing: the editor is busy.
-void TEditorSystem::waitForSpaceRelease() {
-  while (platform_.keyHeld(vk::space) && !platform_.closeRequested()) platform_.processMessages();
+// Ticks that arrive while waiting do nothing: the editor is busy. Where the
+// platform does not wait inside a tick, the ticks until Space is let go do
+// nothing instead.
+bool TEditorSystem::spaceLetGo() {
+  if (platform_.waitsInsideTick()) {
+    while (platform_.keyHeld(vk::space) && !platform_.closeRequested()) platform_.processMessages();
+    return true;
+  }
+  spaceReleasePending_ = platform_.keyHeld(vk::space) && !platform_.closeRequested();
+  return !spaceReleasePending_;
 }
 
 }  // namespace tundrix

@@ -30,6 +30,16 @@ constexpr TPredefined colourConstants[] = {
 
 using TSliceClock = std::chrono::steady_clock;
 
+// In the browser build, exceptions are carried by the page's script, and
+// every call made inside a try goes through it: there the chunk's loop is a
+// function of its own, called from runSlice's try once a chunk. Elsewhere it
+// is part of runSlice, whose loop is then laid out as fast as before.
+#ifdef __EMSCRIPTEN__
+#define TUNDRIX_CHUNK [[gnu::noinline]]
+#else
+#define TUNDRIX_CHUNK [[gnu::always_inline]] inline
+#endif
+
 // The clock is read after a chunk of instructions. A chunk starts as one
 // instruction and doubles while it takes less than a millisecond, up to
 // 1024 fast instructions; slow instructions keep it short. So a slice of
@@ -41,14 +51,13 @@ constexpr auto slowChunk = std::chrono::milliseconds(10);
 constexpr auto keepAliveEvery = std::chrono::milliseconds(100);
 
 // The clock of one slice. Once the slice has run 100 ms, and every 100 ms
-// after that, it lets the window's events through.
+// after that, the window's events are due to be let through.
 class TSliceWatch {
  public:
   int32_t chunkLength() const { return chunk_; }
 
-  // Reads the clock after a chunk; true when the window's events have just
-  // been let through (so that Escape or a close can be seen).
-  bool letEventsThrough(TPlatform& platform) {
+  // Reads the clock after a chunk; true when the window's events are due.
+  bool eventsDue() {
     const TSliceClock::time_point now = TSliceClock::now();
     const auto took = now - chunkStart_;
     if (took < shortChunk) {
@@ -59,8 +68,6 @@ class TSliceWatch {
     chunkStart_ = now;
     if (now < nextKeepAlive_) return false;
     nextKeepAlive_ = now + keepAliveEvery;
-    const memory::TSlicePause windowEvents;
-    platform.keepAlive();
     return true;
   }
 
@@ -144,52 +151,85 @@ void TEditorSystem::loadVars() {
 // The first instruction runs whatever it is; the ones after it only while
 // they are fast (or the screen is hidden), at most `timing` of them. Now and
 // then the clock is read: a slice that runs long lets the window's events
-// through every 100 ms, and Escape ends the run there.
-void TEditorSystem::runSlice() {
+// through every 100 ms, and Escape ends the run there. Where events arrive
+// only between ticks, the slice stops there instead and goes on at the next
+// tick (`resumed`).
+void TEditorSystem::runSlice(bool resumed) {
   TProgramData& d = *data;
-  const TCode* code = code_.data();
   int32_t now = d.now;
   try {
     const memory::TSliceGuard budget;
-    now = code[now].step(*code[now].instruction, now);
-    if (!d.runerror.empty()) return endRunAt(now);
-    ++now;
-    const int32_t codes = d.codes;
-    TSliceWatch watch;
     int32_t counter = 0;
+    if (resumed) {
+      counter = *pausedSlice_;
+      pausedSlice_.reset();
+    } else {
+      now = code_[static_cast<size_t>(now)].step(*code_[static_cast<size_t>(now)].instruction, now);
+      if (!d.runerror.empty()) return endRunAt(now);
+      ++now;
+    }
+    TSliceWatch watch;
     for (;;) {
-      const int32_t chunkEnd = counter + watch.chunkLength();
-      int32_t limit = std::min(d.timing, chunkEnd);
-      bool slowWaits = false;
-      for (; now < codes && counter < limit; ++counter) {
-        const TCode& next = code[now];
-        if (!next.fast) [[unlikely]] {
-          if (next.setsTiming) {
-            now = next.step(*next.instruction, now);
-            if (!d.runerror.empty()) return endRunAt(now);
-            ++now;
-            limit = std::min(d.timing, chunkEnd);
-            continue;
-          }
-          slowWaits = !fs->offscreen;
-          if (slowWaits) break;
-        }
-        now = next.step(*next.instruction, now);
-        if (!d.runerror.empty()) [[unlikely]] return endRunAt(now);
-        ++now;
+      const TChunkEnd end = runChunk(now, counter, counter + watch.chunkLength());
+      if (end == TChunkEnd::runError) return endRunAt(now);
+      if (end == TChunkEnd::slowWaits || now >= d.codes || counter >= d.timing) break;
+      if (!watch.eventsDue()) continue;
+      if (!platform_.waitsInsideTick()) {
+        pausedSlice_ = counter;
+        break;
       }
-      if (slowWaits || now >= codes || counter >= d.timing) break;
-      if (watch.letEventsThrough(platform_)) {
-        if (platform_.keyHeld(vk::escape)) return endRunAt(now);
-        if (platform_.closeRequested()) break;
+      {
+        const memory::TSlicePause windowEvents;
+        platform_.keepAlive();
       }
+      if (platform_.keyHeld(vk::escape)) return endRunAt(now);
+      if (platform_.closeRequested()) break;
     }
     d.now = now;
   } catch (const std::bad_alloc&) {
+    pausedSlice_.reset();
     d.now = now;
     d.runerror = u"Out of memory.";
     prgExit();
   }
+}
+
+TUNDRIX_CHUNK TEditorSystem::TChunkEnd TEditorSystem::runChunk(int32_t& nowAt, int32_t& counterAt, int32_t chunkEnd) {
+  const TProgramData& d = *data;
+  const TCode* code = code_.data();
+  const int32_t codes = d.codes;
+  int32_t now = nowAt;
+  int32_t counter = counterAt;
+  int32_t limit = std::min(d.timing, chunkEnd);
+  TChunkEnd end = TChunkEnd::done;
+  for (; now < codes && counter < limit; ++counter) {
+    const TCode& next = code[now];
+    if (!next.fast) [[unlikely]] {
+      if (next.setsTiming) {
+        now = next.step(*next.instruction, now);
+        if (!d.runerror.empty()) {
+          end = TChunkEnd::runError;
+          break;
+        }
+        ++now;
+        limit = std::min(d.timing, chunkEnd);
+        continue;
+      }
+      if (!fs->offscreen) {
+        end = TChunkEnd::slowWaits;
+        break;
+      }
+    }
+    now = next.step(*next.instruction, now);
+    if (!d.runerror.empty()) [[unlikely]] {
+      end = TChunkEnd::runError;
+      break;
+    }
+    ++now;
+  }
+  nowAt = now;
+  counterAt = counter;
+  return end;
 }
 
 void TEditorSystem::endRunAt(int32_t now) {

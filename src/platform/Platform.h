@@ -86,6 +86,11 @@ class TPlatform {
   // A slice of the program has run long: keep the window alive (its events,
   // the clipboard, the key states) without starting a tick.
   virtual void keepAlive() {}
+  // False where events arrive only between ticks (a browser page, whose
+  // script must return first): there a slice that runs long goes on at the
+  // next tick from where it stopped, and LIST's pause waits for Space to be
+  // let go over ticks, instead of waiting inside one.
+  virtual bool waitsInsideTick() const { return true; }
   // One line for the person who started the machine (standard error).
   virtual void warn(const std::string& line);
 };

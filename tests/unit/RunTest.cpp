@@ -406,5 +406,116 @@ TEST_F(LongSliceTest, ASliceThatRunsLongGoesOnUntilEscape) {
   EXPECT_TRUE(editor->data->runerror.empty());
 }
 
+// ---------------------------------------------------------------- events only between ticks
+
+// A platform whose events arrive only between ticks, as in a browser page;
+// or, with `waits`, one that lets them through inside a tick.
+class BetweenTicks : public testing::FakePlatform {
+ public:
+  bool waits = false;
+  int keptAlive = 0;
+  bool waitsInsideTick() const override { return waits; }
+  void keepAlive() override { ++keptAlive; }
+};
+
+class BetweenTicksTest : public testing::EditorFixture<BetweenTicks> {
+ protected:
+  int64_t counted() {
+    const TVariable* c = editor->data->vars.find(u"C");
+    return c == nullptr ? 0 : c->toInt();
+  }
+
+  // Ticks until the count has started: the set-up's slow instructions end
+  // slices of their own.
+  void runUntilCounting() {
+    editor->executeLine(u"RUN");
+    for (int i = 0; i < 10 && counted() == 0; ++i) tick();
+    ASSERT_GT(counted(), 0);
+  }
+
+  // Ticks until the slice that is paused has ended; the ticks it took.
+  int finishSlice() {
+    int ticks = 0;
+    while (editor->slicePaused() && ticks < 1000) {
+      tick();
+      ++ticks;
+    }
+    return ticks;
+  }
+};
+
+// Each slice copies a 200,000-element array about 1,600 times, well over
+// 100 ms, counting the copies in C.
+const std::vector<std::u16string> countedSlices = {
+    u"A = 0",     u"ARRAY = A",  u"RANGE = 200000", u"DIM",        u"VAR = 8000",  u"SETTIMING",
+    u"B = 0",     u"C = 0",      u"SOURCE = A",     u"TARGET = B", u"WHILE TRUE",  u"ARRAYCOPY",
+    u"C+1",       u"C = RESULT", u"ENDWHILE",
+};
+
+TEST_F(BetweenTicksTest, ASliceThatRunsLongGoesOnAtTheNextTickAndEndsWhereItWouldHave) {
+  platform.waits = true;
+  setProgram(countedSlices);
+  runUntilCounting();
+  const int64_t start = counted();
+  tick();
+  const int64_t oneSlice = counted() - start;
+  EXPECT_GE(platform.keptAlive, 1) << "the slice did not run long enough to let events through";
+  platform.held = {vk::escape};
+  tick();
+  platform.held.clear();
+  ASSERT_FALSE(editor->prgRunning);
+
+  platform.waits = false;
+  platform.keptAlive = 0;
+  runUntilCounting();
+  finishSlice();
+  ASSERT_EQ(counted(), start);
+  const int presents = platform.presents;
+  tick();
+  ASSERT_TRUE(editor->slicePaused()) << "a slice of over 100 ms ran to its end in one tick";
+  EXPECT_LT(counted(), start + oneSlice);
+  EXPECT_EQ(platform.presents, presents) << "the screen was shown in the middle of a slice";
+  EXPECT_GE(finishSlice(), 1);
+  EXPECT_EQ(counted(), start + oneSlice) << "the slice ran other instructions than it would have in one tick";
+  EXPECT_EQ(platform.keptAlive, 0) << "the events were let through inside a tick";
+  EXPECT_TRUE(editor->prgRunning);
+}
+
+TEST_F(BetweenTicksTest, EscapeEndsARunWhoseSliceIsPaused) {
+  setProgram(countedSlices);
+  runUntilCounting();
+  tick();
+  ASSERT_TRUE(editor->slicePaused());
+  const int64_t atEscape = counted();
+  platform.held = {vk::escape};
+  tick();
+  EXPECT_FALSE(editor->prgRunning);
+  EXPECT_FALSE(editor->slicePaused());
+  EXPECT_EQ(counted(), 0) << "the run's variables outlived it";
+  EXPECT_GT(atEscape, 0);
+  EXPECT_EQ(row(screen().cursorY - 2), "EDITOR READY.");
+}
+
+TEST_F(BetweenTicksTest, ListingWaitsForSpaceToBeLetGoOverTicks) {
+  std::vector<std::u16string> lines;
+  for (int i = 0; i < 40; ++i) lines.push_back(u"REM LINE " + widen(std::to_string(i)));
+  setProgram(lines);
+  editor->executeLine(u"LIST");
+  tick(3);
+  const int listedBefore = screen().cursorY;
+  platform.held = {vk::space};
+  tick(5);
+  EXPECT_TRUE(editor->prgListing);
+  EXPECT_EQ(screen().cursorY, listedBefore) << "lines were listed while Space was held";
+  platform.held.clear();
+  tick(5);
+  EXPECT_EQ(screen().cursorY, listedBefore) << "the listing did not pause once Space was let go";
+  platform.held = {vk::space};
+  tick();
+  platform.held.clear();
+  tick(3);
+  EXPECT_GT(screen().cursorY, listedBefore) << "a second Space did not go on with the listing";
+}
+
 }  // namespace
 }  // namespace tundrix
