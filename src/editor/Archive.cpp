@@ -135,6 +135,7 @@ void TArchive::deleteChosen() {
   const std::string file = narrow(name) + TEditorSystem::programSuffix;
   const std::filesystem::path deleted = folder_ / narrow(deletedFolder);
   std::error_code error;
+  noteFileChange();
   std::filesystem::create_directories(deleted, error);
   if (!error) std::filesystem::rename(folder_ / file, deleted / file, error);
   if (error && error != std::errc::no_such_file_or_directory) {

@@ -2,23 +2,11 @@
 
 #include "instructions/BitMapper.h"
 #include "instructions/Instructions.h"
+#include "platform/TextFiles.h"
 
 namespace tundrix {
 
 namespace {
-
-bool letterOrDigit(char16_t c) {
-  return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
-}
-
-// Letters and digits only, so that a name never leaves the work folder.
-bool validBitmapName(TTextView name) {
-  if (name.empty()) return false;
-  for (const char16_t c : name) {
-    if (!letterOrDigit(c)) return false;
-  }
-  return true;
-}
 
 // Each pixel becomes the colour 0x00RRGGBB; the array starts at element 0.
 void fillPixelArray(TVariable& array, const std::vector<uint8_t>& bgr, int32_t count) {
@@ -38,7 +26,7 @@ int32_t TInstructionBITMAPLOAD::step(int32_t now) {
   if (!data->runerror.empty()) return now;
   const TText name = filename->toStr();
   int64_t loaded = 0;
-  if (!validBitmapName(name)) {
+  if (!isPlainFileName(name)) {
     fail(u"INVALID FILENAME.");
   } else if (TVariable* target = behind(*array); target == nullptr) {
     failOnLine(u"ARRAY requires a variable instead of a value.");

@@ -13,18 +13,6 @@ namespace {
 
 constexpr size_t maxTextFileLines = 99999;
 
-// Letters and digits only, so that a name can reach no other folder and no
-// other kind of file.
-bool isFileName(TTextView name) {
-  if (name.empty()) return false;
-  for (const char16_t c : name) {
-    const bool letter = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
-    const bool digit = c >= u'0' && c <= u'9';
-    if (!letter && !digit) return false;
-  }
-  return true;
-}
-
 std::filesystem::path textFilePath(const TProgramData& data, const TText& name) {
   return data.workFolder / (narrow(name) + ".txt");
 }
@@ -53,7 +41,7 @@ int32_t TInstructionTEXTFILELOAD::step(int32_t now) {
   const TVariable* filename = get(data->fixed.FILENAME);
   if (filename == nullptr) return now;
   const TText name = filename->toStr();
-  if (!isFileName(name)) {
+  if (!isPlainFileName(name)) {
     fail(u"Invalid filename for TEXTFILELOAD.");
     return now;
   }
@@ -74,7 +62,7 @@ int32_t TInstructionTEXTFILESAVE::step(int32_t now) {
     fail(u"TEXTFILE must be an array for TEXTFILESAVE.");
     return now;
   }
-  if (!isFileName(name)) {
+  if (!isPlainFileName(name)) {
     fail(u"Invalid filename for TEXTFILESAVE.");
     return now;
   }

@@ -14,6 +14,16 @@
 
 namespace tundrix {
 
+bool isPlainFileName(TTextView name) {
+  if (name.empty()) return false;
+  for (const char16_t c : name) {
+    const bool letter = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+    const bool digit = c >= u'0' && c <= u'9';
+    if (!letter && !digit) return false;
+  }
+  return true;
+}
+
 namespace {
 
 struct FileCloser {
@@ -151,7 +161,18 @@ TFileWrite writeTextLines(const std::filesystem::path& path, const std::vector<T
   return writeFileBytes(path, encodeLines(lines));
 }
 
+namespace {
+
+uint64_t changes = 0;
+
+}  // namespace
+
+uint64_t fileChanges() { return changes; }
+
+void noteFileChange() { ++changes; }
+
 TFileWrite writeFileBytes(const std::filesystem::path& path, std::string_view bytes) {
+  noteFileChange();
   std::string temporary = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX" + partSuffix)).string();
   const int fd = ::mkstemps(temporary.data(), static_cast<int>(std::strlen(partSuffix)));
   if (fd < 0) return TFileWrite{errno};

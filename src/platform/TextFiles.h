@@ -13,6 +13,11 @@
 
 namespace tundrix {
 
+// Whether a program may name a file of its folder so (TEXTFILE, BITMAPLOAD):
+// letters and digits only, so that a name can reach no other folder and no
+// other kind of file.
+bool isPlainFileName(TTextView name);
+
 // Reads at most `maxLines` lines. A line ends at LF, CR LF or a lone CR; the
 // last line may lack its end. Returns false when the file cannot be opened.
 // `cutShort`, when given, tells whether the file holds more lines than were read.
@@ -37,6 +42,12 @@ TFileWrite writeTextLines(const std::filesystem::path& path, const std::vector<T
 
 // Writes `bytes` as they are, replacing the file atomically as above.
 TFileWrite writeFileBytes(const std::filesystem::path& path, std::string_view bytes);
+
+// How many times a file of the machine's has been written, moved or made
+// (or tried to be): a host that keeps the files elsewhere as well (the
+// browser's storage) copies them there when the count has moved.
+uint64_t fileChanges();
+void noteFileChange();
 
 // Why a write failed, in plain words for the screen: "DISK FULL.",
 // "NO PERMISSION.", "NAME IS A FOLDER." or the system's message upper-cased.

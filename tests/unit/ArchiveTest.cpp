@@ -417,8 +417,10 @@ TEST_F(ArchiveTest, DeleteAsksAndYMovesTheFileIntoDeleted) {
   key('Y', false, true);
   EXPECT_TRUE(fs::exists(program("B"))) << "Ctrl+Y is no yes";
   if (row(0) != "DELETE B? Y/N") key(vk::del);
+  const uint64_t changesBefore = fileChanges();
   key('Y');
   EXPECT_EQ(row(0), "B DELETED.");
+  EXPECT_GT(fileChanges(), changesBefore) << "a host that keeps the files elsewhere would not hear of it";
   EXPECT_EQ(namesOf(archive->entries()), (std::vector<std::string>{"A", "C"}));
   EXPECT_EQ(chosenName(), "C");
   EXPECT_FALSE(fs::exists(program("B")));

@@ -83,8 +83,10 @@ TEST_F(ProgramFilesTest, SaveWritesEveryLineEndedByCrLf) {
     bytes += line + "\r\n";
   }
   setProgram(lines);
+  const uint64_t changesBefore = fileChanges();
   EXPECT_EQ(rowsAfter(u"SAVE GAME1"), messageRows("GAME1 SAVED. 12 LINES."));
   EXPECT_EQ(fileBytes(programFile("GAME1")), bytes);
+  EXPECT_GT(fileChanges(), changesBefore) << "a host that keeps the files elsewhere would not hear of the save";
   EXPECT_EQ(editor->lastSave, u"GAME1");
 
   // SAVE alone saves under the same name again.
