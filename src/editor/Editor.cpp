@@ -281,6 +281,12 @@ bool TEditorSystem::closeQuery() {
   return false;
 }
 
+bool TEditorSystem::autosaveForLater() {
+  if (exited_ || data == nullptr) return true;
+  saveProgram(autosaveName);
+  return saveFailure_.empty();
+}
+
 void TEditorSystem::closing() {
   if (exited_ || data == nullptr) return;
   exited_ = true;

@@ -85,6 +85,9 @@ class TEditorSystem : public TModeHost {
   // fails, the window stays open once and says so, and a second close (or
   // EXIT) in a row leaves without saving.
   bool closeQuery();
+  // Saves the program as AUTOSAVE, as closing the window would, and goes on
+  // (a browser page that is hidden or left). False when the save failed.
+  bool autosaveForLater();
 
   // The window closes by any other way than EXIT: the program is saved as
   // EXIT would save it, so that nothing typed is lost.

@@ -33,9 +33,11 @@ TFullScreenEditor::TFullScreenEditor(TFullscreen& fs, TPlatform& platform, TProg
 void TFullScreenEditor::leaving() {
   for (int32_t i = 0; i < data_.lines; ++i) {
     TText& line = data_.source[static_cast<size_t>(i)];
-    if (!line.empty() && (line.front() == u' ' || line.back() == u' ')) line = trimSpaces(line);
+    if (!line.empty() && (line.front() == u' ' || line.back() == u' ')) line = keptForm(line);
   }
 }
+
+TText TFullScreenEditor::keptForm(const TText& line) const { return trimSpaces(line); }
 
 void TFullScreenEditor::afterLeaving(TModeHost& host) {
   if (runAfter_) host.runProgram();

@@ -26,6 +26,7 @@ class TFullScreenEditor : public TFullScreenMode {
 
   // Lines are kept as typed lines are: without spaces at their ends.
   void leaving() override;
+  TText keptForm(const TText& line) const override;
   // F5 left it: the program runs.
   void afterLeaving(TModeHost& host) override;
 

@@ -45,6 +45,8 @@ class TFullScreenMode {
   virtual void draw() = 0;
   // The mode is left by any way (Escape, F5, the window closing).
   virtual void leaving() {}
+  // A program line as it is kept once the mode is left.
+  virtual TText keptForm(const TText& line) const { return line; }
   // The screen is back as it was: what the mode was left for.
   virtual void afterLeaving(TModeHost&) {}
 };

@@ -191,5 +191,22 @@ TEST_F(EditCommandTest, ClosingTheWindowInTheEditorSavesTheEdits) {
   }
 }
 
+// A browser page that is hidden keeps the program as a close would, and the
+// editor goes on as it was.
+TEST_F(EditCommandTest, AnAutosaveForLaterKeepsTheEditsAndTheEditorGoesOn) {
+  setProgram({u"A"});
+  enter(u"EDIT");
+  play("{E}B {C}C ");
+  ASSERT_NE(editor->mode(), nullptr);
+  EXPECT_TRUE(editor->autosaveForLater());
+  EXPECT_EQ(autosave(), "AB\r\nC\r\n") << "saved as a close saves, with the lines trimmed";
+  EXPECT_NE(editor->mode(), nullptr);
+  EXPECT_EQ(program(), (std::vector<std::u16string>{u"AB ", u"C "})) << "the lines being typed were changed";
+  play("D");
+  escape();
+  EXPECT_EQ(program(), (std::vector<std::u16string>{u"AB", u"C D"}));
+  EXPECT_TRUE(editor->lastSave.empty()) << "AUTOSAVE became the program's name";
+}
+
 }  // namespace
 }  // namespace tundrix
