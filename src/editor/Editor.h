@@ -88,6 +88,8 @@ class TEditorSystem : public TModeHost {
   // Saves the program as AUTOSAVE, as closing the window would, and goes on
   // (a browser page that is hidden or left). False when the save failed.
   bool autosaveForLater();
+  // The program's lines as SAVE writes them.
+  std::vector<TText> programAsSaved() const;
 
   // The window closes by any other way than EXIT: the program is saved as
   // EXIT would save it, so that nothing typed is lost.

@@ -72,15 +72,19 @@ TText TEditorSystem::installProgram(const TText& name, TProgramRead read) {
 
 TText TEditorSystem::loadProgram(const TText& name) { return installProgram(name, readNamedProgram(name)); }
 
-TText TEditorSystem::saveProgram(const TText& name) {
-  saveFailure_.clear();
-  if (data->lines == 0) return u"No program to save.";
+// Inside a full-screen mode, the lines as they will be once it is left.
+std::vector<TText> TEditorSystem::programAsSaved() const {
   std::vector<TText> lines(data->source.begin(), data->source.begin() + data->lines);
-  // Inside a full-screen mode, the lines as they will be once it is left.
   if (mode_) {
     for (TText& line : lines) line = mode_->keptForm(line);
   }
-  if (const TFileWrite written = writeTextLines(programPath(name), lines); !written) {
+  return lines;
+}
+
+TText TEditorSystem::saveProgram(const TText& name) {
+  saveFailure_.clear();
+  if (data->lines == 0) return u"No program to save.";
+  if (const TFileWrite written = writeTextLines(programPath(name), programAsSaved()); !written) {
     saveFailure_ = writeFailureReason(written.error);
     return name + u" Saving Error.";
   }

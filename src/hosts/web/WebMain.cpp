@@ -1,0 +1,193 @@
+// The browser edition's main loop: ticks every 15 ms from the page's
+// animation frames, the page's key events, and what the page bar asks of the
+// machine (files in and out, the page hidden or left).
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "editor/Loader.h"
+#include "hosts/web/WebFiles.h"
+#include "hosts/web/WebKeys.h"
+#include "hosts/web/WebPlatform.h"
+#include "platform/TextFiles.h"
+#include "values/MemoryBudget.h"
+
+// The page's side (tundrix-page.js).
+EM_JS(int, jsStorageKept, (), { return TundrixPage.storageKept ? 1 : 0; });
+EM_JS(void, jsSaveToStorage, (), { TundrixPage.saveToStorage(); });
+EM_JS(void, jsSwitchFullscreen, (), { TundrixPage.switchFullscreen(); });
+EM_JS(void, jsShowTitle, (const char* title), { document.title = UTF8ToString(title); });
+EM_JS(void, jsEnded, (), { TundrixPage.ended(); });
+
+namespace tundrix::web {
+
+namespace {
+
+constexpr double tickMilliseconds = TForm1::timerInterval;
+// A frame runs at most this many ticks: a page that was in the background
+// (whose frames stop) or a slow frame does not run a burst afterwards.
+constexpr int mostTicksAFrame = 4;
+// Far less than the budget a desktop gives a run: the page has at most 2 GB,
+// and the machine itself needs some of it.
+constexpr uint64_t runMemory = uint64_t{1} << 30;
+constexpr const char* canvasSelector = "#screen";
+
+struct TMachine {
+  TWebPlatform platform;
+  TForm1 form{platform};
+  double lastFrame = -1;
+  double owed = 0;  // milliseconds of ticks not yet run
+  uint64_t savedChanges = 0;
+  std::string title;
+  bool ended = false;
+};
+
+TMachine* machine = nullptr;
+
+void saveChangesToStorage() {
+  if (fileChanges() == machine->savedChanges) return;
+  machine->savedChanges = fileChanges();
+  jsSaveToStorage();
+}
+
+void showTitle() {
+  const TEditorSystem* editor = machine->form.editorSystem();
+  std::string title = "Tundrix Basic";
+  if (editor != nullptr && !editor->lastSave.empty()) title += " - " + narrow(editor->lastSave);
+  if (title == machine->title) return;
+  machine->title = title;
+  jsShowTitle(title.c_str());
+}
+
+// EXIT: the program has been saved; the page offers to start again.
+void end() {
+  machine->ended = true;
+  machine->form.FormClose();
+  saveChangesToStorage();
+  jsEnded();
+}
+
+EM_BOOL onFrame(double time, void*) {
+  if (machine->ended) return EM_FALSE;
+  if (machine->lastFrame >= 0) {
+    machine->owed = std::min(machine->owed + (time - machine->lastFrame), mostTicksAFrame * tickMilliseconds);
+  }
+  machine->lastFrame = time;
+  while (machine->owed >= tickMilliseconds) {
+    machine->owed -= tickMilliseconds;
+    machine->form.Timer3Timer();
+    if (machine->platform.closeRequested()) {
+      end();
+      return EM_FALSE;
+    }
+  }
+  saveChangesToStorage();
+  showTitle();
+  return EM_TRUE;
+}
+
+EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
+  if (machine->ended) return EM_FALSE;
+  switch (pageKeyOf(event->code, event->altKey)) {
+    case TPageKey::fullscreen:
+      if (!event->repeat) jsSwitchFullscreen();
+      return EM_TRUE;
+    case TPageKey::unused: return EM_TRUE;
+    case TPageKey::none: break;
+  }
+  const bool known = machine->platform.pressKey(event->code, event->key);
+  // Ctrl+V goes on to the browser, whose paste event brings the text.
+  const bool paste = event->ctrlKey && std::string_view(event->code) == "KeyV";
+  return known && !paste ? EM_TRUE : EM_FALSE;
+}
+
+EM_BOOL onKeyUp(int, const EmscriptenKeyboardEvent* event, void*) {
+  machine->platform.releaseKey(event->code);
+  return EM_FALSE;
+}
+
+EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void*) {
+  machine->platform.releaseAllKeys();
+  return EM_FALSE;
+}
+
+}  // namespace
+
+}  // namespace tundrix::web
+
+using namespace tundrix;
+using namespace tundrix::web;
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void tundrix_paste(const char* utf8) {
+  if (machine != nullptr) machine->platform.pasted(utf8);
+}
+
+// The page is hidden (another tab, minimised): the program is kept as
+// AUTOSAVE and the storage brought up to date, in case it is never shown again.
+EMSCRIPTEN_KEEPALIVE void tundrix_page_hidden() {
+  if (machine == nullptr || machine->ended) return;
+  machine->platform.releaseAllKeys();
+  if (TEditorSystem* editor = machine->form.editorSystem()) editor->autosaveForLater();
+  saveChangesToStorage();
+}
+
+EMSCRIPTEN_KEEPALIVE void tundrix_page_shown() {
+  if (machine == nullptr || machine->ended) return;
+  machine->form.FormResize(TWindowState::normal);
+  machine->lastFrame = -1;
+}
+
+// The page is left: the machine closes as a window does, saving first.
+EMSCRIPTEN_KEEPALIVE void tundrix_page_left() {
+  if (machine == nullptr || machine->ended) return;
+  machine->ended = true;
+  machine->form.FormClose();
+  saveChangesToStorage();
+}
+
+// A file dropped on the page or picked: "" when it is in the program folder
+// now, else why not. An existing file is replaced only when `replace` is set
+// ("EXISTS" otherwise).
+EMSCRIPTEN_KEEPALIVE const char* tundrix_import(const char* name, const uint8_t* bytes, int size, int replace) {
+  static std::string answer;
+  const TEditorSystem* editor = machine != nullptr ? machine->form.editorSystem() : nullptr;
+  if (editor == nullptr) return "THE MACHINE HAS ENDED.";
+  answer = importFile(editor->workFolder, name, std::string_view(reinterpret_cast<const char*>(bytes),
+                                                                 static_cast<size_t>(std::max(size, 0))),
+                      replace != 0);
+  saveChangesToStorage();
+  return answer.c_str();
+}
+
+// The program in memory as SAVE would write it, into a file of its name
+// outside the program folder; its path, or "" when there is no program.
+EMSCRIPTEN_KEEPALIVE const char* tundrix_export_program() {
+  static std::string path;
+  const TEditorSystem* editor = machine != nullptr ? machine->form.editorSystem() : nullptr;
+  path = editor != nullptr ? exportProgram(*editor) : std::string();
+  return path.c_str();
+}
+
+}  // extern "C"
+
+int main() {
+  memory::setRunLimit(runMemory);
+  machine = new TMachine;
+  machine->savedChanges = fileChanges();
+  emscripten_set_keydown_callback(canvasSelector, nullptr, EM_FALSE, onKeyDown);
+  emscripten_set_keyup_callback(canvasSelector, nullptr, EM_FALSE, onKeyUp);
+  emscripten_set_blur_callback(canvasSelector, nullptr, EM_FALSE, onBlur);
+  machine->form.FormPaint();
+  saveChangesToStorage();  // a new program folder and its examples
+  if (jsStorageKept() == 0) machine->platform.warn("this browser does not let the page keep files");
+  emscripten_request_animation_frame_loop(onFrame, nullptr);
+  return 0;
+}

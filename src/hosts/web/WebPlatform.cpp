@@ -1,0 +1,123 @@
+#include "hosts/web/WebPlatform.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+
+#include "hosts/web/WebKeys.h"
+#include "screen/Fullscreen320.h"
+#include "values/Text.h"
+
+// The page's side: the canvas, the clipboard (tundrix-page.js).
+EM_JS(void, jsShowPicture, (const uint8_t* rgba), { TundrixPage.showPicture(rgba); });
+EM_JS(void, jsCopyPicture, (const uint8_t* rgba, int width, int height),
+      { TundrixPage.copyPicture(rgba, width, height); });
+EM_JS(void, jsCopyText, (const char* utf8), { TundrixPage.copyText(UTF8ToString(utf8)); });
+
+namespace tundrix::web {
+
+namespace {
+
+void toCanvasPixels(const uint32_t* screen, size_t count, uint8_t* rgba) {
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t pixel = screen[i];
+    rgba[4 * i] = static_cast<uint8_t>(pixel >> 16);
+    rgba[4 * i + 1] = static_cast<uint8_t>(pixel >> 8);
+    rgba[4 * i + 2] = static_cast<uint8_t>(pixel);
+    rgba[4 * i + 3] = 0xFF;
+  }
+}
+
+}  // namespace
+
+TWebPlatform::TWebPlatform() : shownScreen_(screenPixels), canvasPixels_(static_cast<size_t>(screenPixels) * 4) {}
+
+bool TWebPlatform::keyHeld(int virtualKey) {
+  return virtualKey >= 0 && virtualKey < static_cast<int>(keys_.size()) && keys_[static_cast<size_t>(virtualKey)];
+}
+
+void TWebPlatform::present(const uint32_t* screen) {
+  if (deviceLost_) return;
+  if (shownOnce_ && std::equal(screen, screen + screenPixels, shownScreen_.begin())) return;
+  std::copy(screen, screen + screenPixels, shownScreen_.begin());
+  show();
+}
+
+void TWebPlatform::clearScene(uint32_t color) {
+  if (deviceLost_) return;
+  std::fill(shownScreen_.begin(), shownScreen_.end(), color);
+  show();
+}
+
+void TWebPlatform::show() {
+  shownOnce_ = true;
+  toCanvasPixels(shownScreen_.data(), shownScreen_.size(), canvasPixels_.data());
+  jsShowPicture(canvasPixels_.data());
+}
+
+void TWebPlatform::goFullscreen() {
+  deviceLost_ = false;
+  if (shownOnce_) show();
+}
+
+// The picture goes on the clipboard as the window puts it there: 1280 x 720.
+// Whether the browser lets the page do it is the browser's to say.
+void TWebPlatform::setClipboardImage(const uint32_t* screen) {
+  std::vector<uint32_t> picture(static_cast<size_t>(pictureWidth) * pictureHeight);
+  scalePicture(screen, picture.data());
+  std::vector<uint8_t> rgba(picture.size() * 4);
+  toCanvasPixels(picture.data(), picture.size(), rgba.data());
+  clipboardText_.clear();
+  jsCopyPicture(rgba.data(), pictureWidth, pictureHeight);
+}
+
+// Kept here as well, so that the machine pastes what it copied even where
+// the browser refuses the page the desktop's clipboard.
+void TWebPlatform::setClipboardText(const std::u16string& text) {
+  clipboardText_ = text;
+  jsCopyText(utf8FromText(text).c_str());
+}
+
+bool TWebPlatform::pressKey(const std::string& code, const std::string& key) {
+  const auto held = heldByPlace_.find(code);
+  if (held != heldByPlace_.end()) return true;  // the browser's repeat
+  const std::optional<int> virtualKey = virtualKeyOf(code, key);
+  if (!virtualKey) return false;
+  heldByPlace_.emplace(code, *virtualKey);
+  keys_[static_cast<size_t>(*virtualKey)] = true;
+  return true;
+}
+
+void TWebPlatform::releaseKey(const std::string& code) {
+  const auto held = heldByPlace_.find(code);
+  if (held == heldByPlace_.end()) return;
+  const int virtualKey = held->second;
+  heldByPlace_.erase(held);
+  // Two places may stand for one key (both Shift keys): it is up when both are.
+  for (const auto& [place, other] : heldByPlace_) {
+    if (other == virtualKey) return;
+  }
+  keys_[static_cast<size_t>(virtualKey)] = false;
+}
+
+void TWebPlatform::releaseAllKeys() {
+  heldByPlace_.clear();
+  keys_.fill(false);
+}
+
+// Lines end in LF, whatever ended them where the text was copied.
+void TWebPlatform::pasted(const std::string& utf8) {
+  std::string text;
+  text.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    if (utf8[i] == '\r') {
+      text.push_back('\n');
+      if (i + 1 < utf8.size() && utf8[i + 1] == '\n') ++i;
+    } else {
+      text.push_back(utf8[i]);
+    }
+  }
+  clipboardText_ = textFromUtf8(text);
+}
+
+}  // namespace tundrix::web

@@ -1,0 +1,67 @@
+#pragma once
+// The machine in a browser page: key states from the page's key events, the
+// 320 x 180 picture drawn into the page's canvas, the clipboard through the
+// page (a paste event's text, the Clipboard API for what the machine copies)
+// and the program folder in the browser's storage. Events reach the machine
+// only between ticks, so it never waits inside one.
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+
+namespace tundrix::web {
+
+// Where the browser's storage is mounted: the folder that stands for the
+// user's documents folder.
+inline constexpr const char* documentsFolder = "/documents";
+
+class TWebPlatform final : public TPlatform {
+ public:
+  TWebPlatform();
+
+  bool keyHeld(int virtualKey) override;
+  bool deviceReady() override { return !deviceLost_; }
+  void present(const uint32_t* screen) override;
+  void clearScene(uint32_t color) override;
+  void setClipboardImage(const uint32_t* screen) override;
+  std::u16string clipboardText() override { return clipboardText_; }
+  void setClipboardText(const std::u16string& text) override;
+  void leaveFullscreen() override { deviceLost_ = true; }
+  void goFullscreen() override;
+  void processMessages() override {}
+  void requestClose() override { closeRequested_ = true; }
+  bool closeRequested() const override { return closeRequested_; }
+  std::string documentsPath() override { return documentsFolder; }
+  bool waitsInsideTick() const override { return false; }
+
+  // A key of the page went down or up; `code` is its place, `key` what it
+  // types. False for a key the machine has no use for.
+  bool pressKey(const std::string& code, const std::string& key);
+  void releaseKey(const std::string& code);
+  // The page lost the keyboard: no key stays held.
+  void releaseAllKeys();
+  // The text of a paste event: what Ctrl+V gives the machine next.
+  void pasted(const std::string& utf8);
+
+ private:
+  // Draws the last picture (or colour) into the canvas again.
+  void show();
+
+  std::array<bool, 256> keys_{};
+  // The machine's key each held browser key went down as, by its place: a
+  // letter keeps its key when Shift changes what the key types.
+  std::map<std::string, int> heldByPlace_;
+  bool deviceLost_ = false;
+  bool closeRequested_ = false;
+  std::u16string clipboardText_;
+  std::vector<uint32_t> shownScreen_;
+  bool shownOnce_ = false;
+  // The canvas's pixels, 4 bytes each (red, green, blue, opaque).
+  std::vector<uint8_t> canvasPixels_;
+};
+
+}  // namespace tundrix::web
