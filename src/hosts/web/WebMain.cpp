@@ -24,6 +24,7 @@ EM_JS(void, jsSaveToStorage, (), { TundrixPage.saveToStorage(); });
 EM_JS(void, jsSwitchFullscreen, (), { TundrixPage.switchFullscreen(); });
 EM_JS(void, jsShowTitle, (const char* title), { document.title = UTF8ToString(title); });
 EM_JS(void, jsEnded, (), { TundrixPage.ended(); });
+EM_JS(void, jsTicked, (double ticks), { TundrixPage.ticks = ticks; });
 
 namespace tundrix::web {
 
@@ -44,6 +45,7 @@ struct TMachine {
   double lastFrame = -1;
   double owed = 0;  // milliseconds of ticks not yet run
   uint64_t savedChanges = 0;
+  double ticks = 0;
   std::string title;
   bool ended = false;
 };
@@ -82,6 +84,8 @@ EM_BOOL onFrame(double time, void*) {
   while (machine->owed >= tickMilliseconds) {
     machine->owed -= tickMilliseconds;
     machine->form.Timer3Timer();
+    machine->platform.keysRead();
+    machine->ticks += 1;
     if (machine->platform.closeRequested()) {
       end();
       return EM_FALSE;
@@ -89,6 +93,7 @@ EM_BOOL onFrame(double time, void*) {
   }
   saveChangesToStorage();
   showTitle();
+  jsTicked(machine->ticks);
   return EM_TRUE;
 }
 

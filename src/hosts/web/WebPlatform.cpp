@@ -84,7 +84,10 @@ bool TWebPlatform::pressKey(const std::string& code, const std::string& key) {
   const std::optional<int> virtualKey = virtualKeyOf(code, key);
   if (!virtualKey) return false;
   heldByPlace_.emplace(code, *virtualKey);
-  keys_[static_cast<size_t>(*virtualKey)] = true;
+  const auto index = static_cast<size_t>(*virtualKey);
+  keys_[index] = true;
+  unread_[index] = true;
+  releaseAfterTick_[index] = false;
   return true;
 }
 
@@ -97,12 +100,27 @@ void TWebPlatform::releaseKey(const std::string& code) {
   for (const auto& [place, other] : heldByPlace_) {
     if (other == virtualKey) return;
   }
-  keys_[static_cast<size_t>(virtualKey)] = false;
+  const auto index = static_cast<size_t>(virtualKey);
+  if (unread_[index]) {
+    releaseAfterTick_[index] = true;
+  } else {
+    keys_[index] = false;
+  }
+}
+
+void TWebPlatform::keysRead() {
+  for (size_t index = 0; index < keys_.size(); ++index) {
+    if (releaseAfterTick_[index]) keys_[index] = false;
+  }
+  unread_.fill(false);
+  releaseAfterTick_.fill(false);
 }
 
 void TWebPlatform::releaseAllKeys() {
   heldByPlace_.clear();
   keys_.fill(false);
+  unread_.fill(false);
+  releaseAfterTick_.fill(false);
 }
 
 // Lines end in LF, whatever ended them where the text was copied.

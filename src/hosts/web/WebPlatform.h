@@ -44,6 +44,9 @@ class TWebPlatform final : public TPlatform {
   void releaseKey(const std::string& code);
   // The page lost the keyboard: no key stays held.
   void releaseAllKeys();
+  // A tick has read the keys: those let go before any tick saw them held
+  // are up from now on.
+  void keysRead();
   // The text of a paste event: what Ctrl+V gives the machine next.
   void pasted(const std::string& utf8);
 
@@ -55,6 +58,10 @@ class TWebPlatform final : public TPlatform {
   // The machine's key each held browser key went down as, by its place: a
   // letter keeps its key when Shift changes what the key types.
   std::map<std::string, int> heldByPlace_;
+  // Keys that went down since the last tick; one let go before a tick saw it
+  // stays held until one has (a key tapped faster than a tick still counts).
+  std::array<bool, 256> unread_{};
+  std::array<bool, 256> releaseAfterTick_{};
   bool deviceLost_ = false;
   bool closeRequested_ = false;
   std::u16string clipboardText_;
