@@ -83,11 +83,14 @@ bool isPartFileName(const std::string& name) {
   return name.size() > 1 + std::strlen(partSuffix) && name.front() == '.' && name.ends_with(partSuffix);
 }
 
-// New files get the usual permissions, not the private ones of mkstemp.
+// New files get the usual permissions, not the private ones of mkstemp. The
+// owner always keeps reading and writing: a mask that takes those away (the
+// browser build's C library starts with 0777) would leave a file nobody can
+// load again.
 void giveUsualPermissions(int fd) {
   const mode_t mask = ::umask(0);
   ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
+  ::fchmod(fd, 0666 & ~(mask & 0077));
 }
 
 }  // namespace

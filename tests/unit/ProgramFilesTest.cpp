@@ -657,5 +657,30 @@ TEST_F(ProgramFilesTest, AHeadlessScriptSavesTheProgramWhenTheWindowCloses) {
   }
 }
 
+// A file is written with the usual permissions of the user's mask, but never
+// without its owner's reading and writing.
+TEST(WrittenFilePermissions, FollowTheMaskButTheOwnerAlwaysReadsAndWrites) {
+  const fs::path file = fs::temp_directory_path() / ("tundrix-mode-" + std::to_string(::getpid()));
+  struct Case {
+    mode_t mask;
+    fs::perms expected;
+  };
+  using P = fs::perms;
+  const Case cases[] = {
+      {022, P::owner_read | P::owner_write | P::group_read | P::others_read},
+      {077, P::owner_read | P::owner_write},
+      {0777, P::owner_read | P::owner_write},
+      {0, P::owner_read | P::owner_write | P::group_read | P::group_write | P::others_read | P::others_write},
+  };
+  for (const Case& c : cases) {
+    const mode_t before = ::umask(c.mask);
+    const bool written = static_cast<bool>(writeFileBytes(file, "X"));
+    ::umask(before);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(fs::status(file).permissions(), c.expected) << "mask " << std::oct << c.mask;
+    fs::remove(file);
+  }
+}
+
 }  // namespace
 }  // namespace tundrix

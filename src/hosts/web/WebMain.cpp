@@ -24,7 +24,10 @@ EM_JS(void, jsSaveToStorage, (), { TundrixPage.saveToStorage(); });
 EM_JS(void, jsSwitchFullscreen, (), { TundrixPage.switchFullscreen(); });
 EM_JS(void, jsShowTitle, (const char* title), { document.title = UTF8ToString(title); });
 EM_JS(void, jsEnded, (), { TundrixPage.ended(); });
-EM_JS(void, jsTicked, (double ticks), { TundrixPage.ticks = ticks; });
+EM_JS(void, jsTicked, (double ticks, int working), {
+  TundrixPage.ticks = ticks;
+  TundrixPage.working = working != 0;
+});
 
 namespace tundrix::web {
 
@@ -93,7 +96,7 @@ EM_BOOL onFrame(double time, void*) {
   }
   saveChangesToStorage();
   showTitle();
-  jsTicked(machine->ticks);
+  jsTicked(machine->ticks, machine->form.working() ? 1 : 0);
   return EM_TRUE;
 }
 

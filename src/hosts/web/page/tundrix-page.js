@@ -19,6 +19,7 @@ var TundrixPage = (function () {
     firstPictureAt: null,
     pictures: 0,
     ticks: 0,
+    working: false,  // a program runs, a listing lists or a paste is typed
     savesToStorage: 0,
     saving: false,
     hasEnded: false,
@@ -110,14 +111,62 @@ var TundrixPage = (function () {
     FS.mkdir(documentsFolder);
     var done = function (error) {
       if (error) refuseStorage();
+      takeBackLeftProgram();
       removeRunDependency('tundrix-storage');
     };
+    if (!window.indexedDB) {
+      done(new Error('no IndexedDB'));
+      return;
+    }
     try {
       FS.mount(IDBFS, {}, documentsFolder);
       FS.syncfs(true, done);
     } catch (error) {
       done(error);
     }
+  }
+
+  // A page that is left may be gone before the browser's storage has taken
+  // the last autosave: a copy waits in the page's local storage, which is
+  // written at once, and comes back into the program folder at the next start.
+  var leftProgramKey = 'tundrix-left-program';
+  var autosaveFile = programFolder + '/AUTOSAVE' + programSuffix;
+
+  function keepLeftProgram() {
+    try {
+      var bytes = FS.readFile(autosaveFile);
+      var text = String.fromCharCode.apply(null, Array.from(bytes));
+      localStorage.setItem(leftProgramKey, JSON.stringify({ time: Date.now(), text: text }));
+    } catch (error) {
+      // No autosave, or no local storage: the browser's storage is all there is.
+    }
+  }
+
+  function takeBackLeftProgram() {
+    var left = null;
+    try {
+      left = JSON.parse(localStorage.getItem(leftProgramKey));
+      localStorage.removeItem(leftProgramKey);
+    } catch (error) {
+      return;
+    }
+    if (!left || typeof left.text !== 'string') return;
+    // Another page of the machine may have autosaved since.
+    try {
+      if (FS.stat(autosaveFile).mtime.getTime() > left.time) return;
+    } catch (error) {
+      // No autosave yet.
+    }
+    var text = left.text;
+    var bytes = new Uint8Array(text.length);
+    for (var i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
+    try {
+      FS.mkdirTree(programFolder);
+      FS.writeFile(autosaveFile, bytes);
+    } catch (error) {
+      return;
+    }
+    if (page.storageKept) page.saveToStorage();
   }
 
   function refuseStorage() {
@@ -358,7 +407,9 @@ var TundrixPage = (function () {
       }
     });
     window.addEventListener('pagehide', function () {
-      if (Module.calledRun) _tundrix_page_left();
+      if (!Module.calledRun) return;
+      _tundrix_page_left();
+      keepLeftProgram();
     });
     window.addEventListener('pageshow', function (event) {
       if (event.persisted) location.reload();

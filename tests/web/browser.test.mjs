@@ -1,0 +1,190 @@
+// The browser edition in Chromium: the same machine as the window, pixel for
+// pixel, with programs that survive a reload and files that go in and out.
+
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+
+import {
+  canvasPixels, differencesBesideTheCursor, enterLine, headlessPixels, launchBrowser, machineStarted, openMachine, pixelDifference, pressKey,
+  readMachineFile, serveSite, storageSaved, typeText, waitIdle, waitTicks,
+} from './harness.mjs';
+
+let server;
+let browser;
+
+before(async () => {
+  server = await serveSite();
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+// A program that prints and then runs on, so that its screen stays as it is.
+const squares = ['10 PRINTLINE "SQUARES"', '20 FOR I = 1 TO 5', '30 I*I', '40 PRINTLINE RESULT', '50 NEXT I',
+                 '60 WHILE TRUE', '70 ENDWHILE'];
+
+describe('the machine in a page', () => {
+  test('a program typed with real keys runs and shows what the headless machine shows', async () => {
+    const page = await openMachine(browser, server.url);
+    for (const line of squares) await enterLine(page, line);
+    await enterLine(page, 'RUN');
+    await waitTicks(page, 40);
+    const expected = headlessPixels([...squares, 'RUN'].map((line) => 'line ' + line).join('\n') + '\ntick 40');
+    const { count, first } = pixelDifference(await canvasPixels(page), expected);
+    assert.equal(count, 0, `${count} pixels differ, the first at ${JSON.stringify(first)}`);
+    assert.deepEqual(page.errors, []);
+    await page.context().close();
+  });
+
+  test('Escape stops a running program', async () => {
+    const page = await openMachine(browser, server.url);
+    await enterLine(page, '10 WHILE TRUE');
+    await enterLine(page, '20 ENDWHILE');
+    await enterLine(page, 'RUN');
+    await waitTicks(page, 10);
+    assert.equal(await page.evaluate(() => TundrixPage.working), true);
+    await pressKey(page, 'Escape');
+    await waitIdle(page);
+    const expected = headlessPixels('line 10 WHILE TRUE\nline 20 ENDWHILE\nline RUN\ntick 10\nkey ESC\nidle\ntick 5');
+    assert.equal(differencesBesideTheCursor(await canvasPixels(page), expected), 0);
+    await page.context().close();
+  });
+
+  test('the editor pastes what the clipboard holds', async () => {
+    const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+    await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: server.url });
+    const page = await openMachine(browser, server.url, { context });
+    await enterLine(page, 'EDIT');
+    await page.evaluate(() => navigator.clipboard.writeText('PRINTLINE "PASTED"\r\nVARONE = 2\r\n'));
+    await pressKey(page, 'KeyV', ['Control']);
+    await pressKey(page, 'Escape');
+    await enterLine(page, 'SAVE PASTED');
+    await waitIdle(page);
+    assert.equal((await readMachineFile(page, 'PASTED.TundrixBasic.txt'))?.toString('latin1'),
+                 'PRINTLINE "PASTED"\r\nVARONE = 2\r\n');
+    await context.close();
+  });
+});
+
+describe('files', () => {
+  test('a saved program is still there after a reload', async () => {
+    const page = await openMachine(browser, server.url);
+    await enterLine(page, '10 PRINTLINE "KEPT"');
+    await enterLine(page, 'SAVE KEPT');
+    await storageSaved(page);
+    await page.reload();
+    await machineStarted(page);
+    assert.equal((await readMachineFile(page, 'KEPT.TundrixBasic.txt'))?.toString('latin1'), 'PRINTLINE "KEPT"\r\n');
+    await enterLine(page, 'LOAD KEPT');
+    await enterLine(page, 'RUN');
+    await waitIdle(page);
+    const expected = headlessPixels('line LOAD KEPT\nline RUN\nidle\ntick 5',
+                                    { 'KEPT.TundrixBasic.txt': 'PRINTLINE "KEPT"\r\n' });
+    assert.equal(differencesBesideTheCursor(await canvasPixels(page), expected), 0);
+    await page.context().close();
+  });
+
+  test('a page left while typing keeps the program in AUTOSAVE', async () => {
+    const page = await openMachine(browser, server.url);
+    await enterLine(page, '10 PRINTLINE "UNSAVED"');
+    await typeText(page, '20 VARO');
+    await page.goto('about:blank');
+    await page.goto(server.url);
+    await machineStarted(page);
+    assert.equal((await readMachineFile(page, 'AUTOSAVE.TundrixBasic.txt'))?.toString('latin1'),
+                 'PRINTLINE "UNSAVED"\r\n');
+    await page.context().close();
+  });
+
+  test('a file picked or dropped comes into the program folder and loads', async () => {
+    const page = await openMachine(browser, server.url);
+    await page.setInputFiles('#picker', { name: 'PICKED.TundrixBasic.txt', mimeType: 'text/plain',
+                                          buffer: Buffer.from('PRINTLINE "PICKED"\r\n') });
+    await page.waitForFunction(() => /imported/.test(document.getElementById('status').textContent));
+    await page.evaluate(() => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File(['PRINTLINE "DROPPED"\n'], 'DROPPED.TundrixBasic.txt'));
+      transfer.items.add(new File(['x'], 'bad name.txt'));
+      document.getElementById('stage').dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true }));
+    });
+    await page.waitForFunction(() => /bad name\.txt: the name of a \.txt file/.test(document.getElementById('status').textContent));
+    assert.equal((await readMachineFile(page, 'bad name.txt')), null);
+    await enterLine(page, 'LOAD DROPPED');
+    await enterLine(page, 'RUN');
+    await waitIdle(page);
+    const expected = headlessPixels('line LOAD DROPPED\nline RUN\nidle\ntick 5',
+                                    { 'DROPPED.TundrixBasic.txt': 'PRINTLINE "DROPPED"\n' });
+    assert.equal(differencesBesideTheCursor(await canvasPixels(page), expected), 0);
+    assert.equal((await readMachineFile(page, 'PICKED.TundrixBasic.txt'))?.toString(), 'PRINTLINE "PICKED"\r\n');
+    await page.context().close();
+  });
+
+  test('the program and the whole folder go out byte for byte', async () => {
+    const page = await openMachine(browser, server.url);
+    await enterLine(page, '10 PRINTLINE "OUT"');
+    await enterLine(page, 'SAVE OUT');
+    await waitIdle(page);
+    const [program] = await Promise.all([page.waitForEvent('download'), page.click('#export-program')]);
+    assert.equal(program.suggestedFilename(), 'OUT.TundrixBasic.txt');
+    assert.equal(fs.readFileSync(await program.path(), 'latin1'), 'PRINTLINE "OUT"\r\n');
+
+    const [zip] = await Promise.all([page.waitForEvent('download'), page.click('#export-folder')]);
+    assert.equal(zip.suggestedFilename(), 'Tundrix Basic.zip');
+    const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tundrix-zip-'));
+    try {
+      const archive = path.join(work, 'all.zip');
+      fs.copyFileSync(await zip.path(), archive);
+      // Python's zipfile checks every entry's CRC.
+      const listing = execFileSync('python3', ['-c', `
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as z:
+    assert z.testzip() is None
+    for info in z.infolist():
+        print(info.filename, len(z.read(info)))
+    print("OUT", z.read("Tundrix Basic/OUT.TundrixBasic.txt").decode("latin1"), end="")
+`, archive]).toString();
+      assert.match(listing, /^Tundrix Basic\/BALL\.TundrixBasic\.txt \d+$/m, 'the examples are in it');
+      assert.match(listing, /^Tundrix Basic\/OUT\.TundrixBasic\.txt 17$/m);
+      assert.ok(listing.endsWith('OUT PRINTLINE "OUT"\r\n'));
+      const picture = await readMachineFile(page, 'PICTURE.bmp');
+      assert.match(listing, new RegExp(`^Tundrix Basic/PICTURE\\.bmp ${picture.length}$`, 'm'));
+    } finally {
+      fs.rmSync(work, { recursive: true, force: true });
+    }
+    await page.context().close();
+  });
+
+  test('a browser that refuses storage still runs the machine and says so', async () => {
+    const page = await openMachine(browser, server.url, {
+      beforeLoad: () => { Object.defineProperty(window, 'indexedDB', { get: () => undefined }); },
+    });
+    assert.equal(await page.isVisible('#storage-note'), true);
+    await enterLine(page, '10 PRINTLINE 1');
+    await enterLine(page, 'SAVE ONE');
+    await waitIdle(page);
+    assert.notEqual(await readMachineFile(page, 'ONE.TundrixBasic.txt'), null);
+    await page.context().close();
+  });
+});
+
+describe('the end', () => {
+  test('EXIT ends on a page that starts the machine again', async () => {
+    const page = await openMachine(browser, server.url);
+    await enterLine(page, '10 PRINTLINE 1');
+    await typeText(page, 'EXIT');
+    await page.keyboard.down('Enter');  // the machine ends: no tick sees it let go
+    await page.waitForSelector('#ended', { state: 'visible' });
+    await page.keyboard.up('Enter');
+    await page.click('#restart');
+    await machineStarted(page);
+    assert.equal((await readMachineFile(page, 'AUTOSAVE.TundrixBasic.txt'))?.toString('latin1'), 'PRINTLINE 1\r\n');
+    await page.context().close();
+  });
+});
