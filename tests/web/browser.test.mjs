@@ -73,6 +73,46 @@ describe('the machine in a page', () => {
   });
 });
 
+test('Print Screen puts the picture on the clipboard as the window does', async () => {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: server.url });
+  const page = await openMachine(browser, server.url, { context });
+  await enterLine(page, 'PRINTLINE 42');
+  await waitIdle(page);
+  await pressKey(page, 'PrintScreen');
+  // The picture, 1280 x 720, read back every fourth pixel.
+  const readPicture = () => page.evaluate(async () => {
+    const items = await navigator.clipboard.read();
+    if (items.length === 0 || !items[0].types.includes('image/png')) return null;
+    const bitmap = await createImageBitmap(await items[0].getType('image/png'));
+    const canvas = document.createElement('canvas');
+    canvas.width = bitmap.width;
+    canvas.height = bitmap.height;
+    const context2d = canvas.getContext('2d');
+    context2d.drawImage(bitmap, 0, 0);
+    const rgba = context2d.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    const rgb = [];
+    for (let y = 0; y < bitmap.height; y += 4) {
+      for (let x = 0; x < bitmap.width; x += 4) {
+        const i = (y * bitmap.width + x) * 4;
+        rgb.push(rgba[i], rgba[i + 1], rgba[i + 2]);
+      }
+    }
+    return { width: bitmap.width, height: bitmap.height, rgb };
+  });
+  // The page makes the PNG after the tick: it is there a moment later.
+  let picture = await readPicture();
+  for (let tries = 0; picture === null && tries < 600; tries++) {
+    await waitTicks(page, 1);
+    picture = await readPicture();
+  }
+  assert.notEqual(picture, null, 'no picture came on the clipboard');
+  assert.equal(`${picture.width}x${picture.height}`, '1280x720');
+  const expected = headlessPixels('line PRINTLINE 42\nidle\ntick 5\nkey PRTSCR', {}, { clipboard: true });
+  assert.equal(differencesBesideTheCursor(Buffer.from(picture.rgb), expected), 0);
+  await context.close();
+});
+
 describe('files', () => {
   test('a saved program is still there after a reload', async () => {
     const page = await openMachine(browser, server.url);

@@ -145,8 +145,9 @@ export async function canvasPixels(page) {
 
 // The headless machine's picture after `script`, as 320 x 180 RGB bytes
 // (its screenshot is the picture scaled by 4).
-// `files` are put into its program folder first (name: content).
-export function headlessPixels(script, files = {}) {
+// `files` are put into its program folder first (name: content); with
+// `clipboard`, the picture is the one Print Screen put on the clipboard.
+export function headlessPixels(script, files = {}, { clipboard = false } = {}) {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tundrix-web-'));
   try {
     fs.mkdirSync(path.join(work, 'documents'));
@@ -155,7 +156,7 @@ export function headlessPixels(script, files = {}) {
       fs.mkdirSync(folder);
       for (const [name, content] of Object.entries(files)) fs.writeFileSync(path.join(folder, name), content, 'latin1');
     }
-    fs.writeFileSync(path.join(work, 'script'), script + '\nscreenshot picture.png\n');
+    fs.writeFileSync(path.join(work, 'script'), script + (clipboard ? '\nclipboard' : '\nscreenshot') + ' picture.png\n');
     execFileSync(tundrix, ['--headless', 'script', '--documents', 'documents', '--seed', '1'], { cwd: work });
     return execFileSync('convert', [path.join(work, 'picture.png'), '-sample', '320x180', 'rgb:-']);
   } finally {
