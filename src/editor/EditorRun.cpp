@@ -164,7 +164,8 @@ void TEditorSystem::runSlice(bool resumed) {
       counter = *pausedSlice_;
       pausedSlice_.reset();
     } else {
-      now = code_[static_cast<size_t>(now)].step(*code_[static_cast<size_t>(now)].instruction, now);
+      const TCode& first = code_[static_cast<size_t>(now)];
+      now = first.step(*first.instruction, now);
       if (!d.runerror.empty()) return endRunAt(now);
       ++now;
     }

@@ -113,6 +113,16 @@ test('Print Screen puts the picture on the clipboard as the window does', async 
   await context.close();
 });
 
+// LOAD and RUN a program that came into the program folder: the page shows
+// what the headless machine shows with the same file in its folder.
+async function loadAndRunLikeHeadless(page, name, content) {
+  await enterLine(page, `LOAD ${name}`);
+  await enterLine(page, 'RUN');
+  await waitIdle(page);
+  const expected = headlessPixels(`line LOAD ${name}\nline RUN\nidle\ntick 5`, { [`${name}.TundrixBasic.txt`]: content });
+  assert.equal(differencesBesideTheCursor(await canvasPixels(page), expected), 0);
+}
+
 describe('files', () => {
   test('a saved program is still there after a reload', async () => {
     const page = await openMachine(browser, server.url);
@@ -122,12 +132,7 @@ describe('files', () => {
     await page.reload();
     await machineStarted(page);
     assert.equal((await readMachineFile(page, 'KEPT.TundrixBasic.txt'))?.toString('latin1'), 'PRINTLINE "KEPT"\r\n');
-    await enterLine(page, 'LOAD KEPT');
-    await enterLine(page, 'RUN');
-    await waitIdle(page);
-    const expected = headlessPixels('line LOAD KEPT\nline RUN\nidle\ntick 5',
-                                    { 'KEPT.TundrixBasic.txt': 'PRINTLINE "KEPT"\r\n' });
-    assert.equal(differencesBesideTheCursor(await canvasPixels(page), expected), 0);
+    await loadAndRunLikeHeadless(page, 'KEPT', 'PRINTLINE "KEPT"\r\n');
     await page.context().close();
   });
 
@@ -156,12 +161,7 @@ describe('files', () => {
     });
     await page.waitForFunction(() => /bad name\.txt: the name of a \.txt file/.test(document.getElementById('status').textContent));
     assert.equal((await readMachineFile(page, 'bad name.txt')), null);
-    await enterLine(page, 'LOAD DROPPED');
-    await enterLine(page, 'RUN');
-    await waitIdle(page);
-    const expected = headlessPixels('line LOAD DROPPED\nline RUN\nidle\ntick 5',
-                                    { 'DROPPED.TundrixBasic.txt': 'PRINTLINE "DROPPED"\n' });
-    assert.equal(differencesBesideTheCursor(await canvasPixels(page), expected), 0);
+    await loadAndRunLikeHeadless(page, 'DROPPED', 'PRINTLINE "DROPPED"\n');
     assert.equal((await readMachineFile(page, 'PICKED.TundrixBasic.txt'))?.toString(), 'PRINTLINE "PICKED"\r\n');
     await page.context().close();
   });

@@ -70,11 +70,17 @@ void showTitle() {
   jsShowTitle(title.c_str());
 }
 
-// EXIT: the program has been saved; the page offers to start again.
-void end() {
+// The machine closes as a window does (saving the program unless EXIT has),
+// and the storage takes what it wrote.
+void closeMachine() {
   machine->ended = true;
   machine->form.FormClose();
   saveChangesToStorage();
+}
+
+// EXIT: the page offers to start again.
+void end() {
+  closeMachine();
   jsEnded();
 }
 
@@ -156,9 +162,7 @@ EMSCRIPTEN_KEEPALIVE void tundrix_page_shown() {
 // The page is left: the machine closes as a window does, saving first.
 EMSCRIPTEN_KEEPALIVE void tundrix_page_left() {
   if (machine == nullptr || machine->ended) return;
-  machine->ended = true;
-  machine->form.FormClose();
-  saveChangesToStorage();
+  closeMachine();
 }
 
 // A file dropped on the page or picked: "" when it is in the program folder

@@ -309,6 +309,19 @@ var TundrixPage = (function () {
     return (Math.max(date.getFullYear() - 1980, 0) << 9) | ((date.getMonth() + 1) << 5) | date.getDate();
   }
 
+  // The fields a file's local header and its entry in the central directory
+  // share, from `at` on: flags, method, time, date, CRC, sizes, name length.
+  function setSharedFields(view, at, file, name, crc) {
+    view.setUint16(at, 0x0800, true);  // names in UTF-8
+    view.setUint16(at + 2, 0, true);  // stored
+    view.setUint16(at + 4, dosTime(file.modified), true);
+    view.setUint16(at + 6, dosDate(file.modified), true);
+    view.setUint32(at + 8, crc, true);
+    view.setUint32(at + 12, file.bytes.length, true);
+    view.setUint32(at + 16, file.bytes.length, true);
+    view.setUint16(at + 20, name.length, true);
+  }
+
   // The files stored as they are (no compression), names in UTF-8.
   function zipOf(files) {
     var parts = [];
@@ -321,27 +334,12 @@ var TundrixPage = (function () {
       var header = new DataView(new ArrayBuffer(30));
       header.setUint32(0, 0x04034B50, true);
       header.setUint16(4, 20, true);
-      header.setUint16(6, 0x0800, true);  // names in UTF-8
-      header.setUint16(8, 0, true);
-      header.setUint16(10, dosTime(file.modified), true);
-      header.setUint16(12, dosDate(file.modified), true);
-      header.setUint32(14, crc, true);
-      header.setUint32(18, file.bytes.length, true);
-      header.setUint32(22, file.bytes.length, true);
-      header.setUint16(26, name.length, true);
-      header.setUint16(28, 0, true);
+      setSharedFields(header, 6, file, name, crc);
       var entry = new DataView(new ArrayBuffer(46));
       entry.setUint32(0, 0x02014B50, true);
       entry.setUint16(4, 20, true);
       entry.setUint16(6, 20, true);
-      entry.setUint16(8, 0x0800, true);
-      entry.setUint16(10, 0, true);
-      entry.setUint16(12, dosTime(file.modified), true);
-      entry.setUint16(14, dosDate(file.modified), true);
-      entry.setUint32(16, crc, true);
-      entry.setUint32(20, file.bytes.length, true);
-      entry.setUint32(24, file.bytes.length, true);
-      entry.setUint16(28, name.length, true);
+      setSharedFields(entry, 8, file, name, crc);
       entry.setUint32(42, offset, true);
       parts.push(header, name, file.bytes);
       central.push(entry, name);
