@@ -136,10 +136,13 @@ void TFullscreen::showMapLetter() {
     for (int32_t x = 0; x < textColumns; ++x) {
       const TLetter& cell = mapLetter[cellIndex(x, y)];
       const uint64_t bits = font.bits(cell.b);
+      const uint32_t flip = cell.c ^ cell.bck;
       uint32_t* row = &mapPixel[pixelIndex(8 * x, textTop + 8 * y)];
       for (int r = 0; r < 8; ++r, row += screenWidth) {
         const uint32_t rowBits = static_cast<uint32_t>(bits >> (8 * r)) & 0xFF;
-        for (int k = 0; k < 8; ++k) row[k] = (rowBits >> k & 1) != 0 ? cell.c : cell.bck;
+        // Without a branch a pixel: the background, flipped to the
+        // foreground where the glyph's bit is set.
+        for (int k = 0; k < 8; ++k) row[k] = cell.bck ^ (flip & (0U - (rowBits >> k & 1U)));
       }
     }
   }

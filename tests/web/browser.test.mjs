@@ -9,7 +9,7 @@ import os from 'node:os';
 import path from 'node:path';
 
 import {
-  canvasPixels, differencesBesideTheCursor, enterLine, headlessPixels, launchBrowser, machineStarted, openMachine, pixelDifference, pressKey,
+  canvasPixels, deadline, differencesBesideTheCursor, enterLine, headlessPixels, launchBrowser, machineStarted, openMachine, pixelDifference, pressKey,
   readMachineFile, serveSite, storageSaved, typeText, waitIdle, waitTicks,
 } from './harness.mjs';
 
@@ -54,6 +54,29 @@ describe('the machine in a page', () => {
     await waitIdle(page);
     const expected = headlessPixels('line 10 WHILE TRUE\nline 20 ENDWHILE\nline RUN\ntick 10\nkey ESC\nidle\ntick 5');
     assert.equal(differencesBesideTheCursor(await canvasPixels(page), expected), 0);
+    await page.context().close();
+  });
+
+  test('a machine waiting for keys rests, blinks its cursor, and types a key tapped while it rests', async () => {
+    const page = await openMachine(browser, server.url);
+    await page.waitForFunction(() => TundrixPage.resting, null, { timeout: deadline });
+    const blinked = await page.evaluate(() => new Promise((resolve) => {
+      const canvas = document.getElementById('screen');
+      const read = () => canvas.getContext('2d').getImageData(0, 0, 320, 180).data.join();
+      const first = read();
+      const look = () => {
+        if (!TundrixPage.resting) resolve(false);
+        else if (read() !== first) resolve(true);
+        else setTimeout(look, 20);
+      };
+      look();
+    }));
+    assert.equal(blinked, true, 'the picture changed while the machine rested');
+    await page.keyboard.press('Digit7');  // down and up before any tick
+    await page.waitForFunction(() => TundrixPage.resting, null, { timeout: deadline });
+    const expected = headlessPixels('type 7\nidle\ntick 5');
+    assert.equal(differencesBesideTheCursor(await canvasPixels(page), expected), 0);
+    assert.deepEqual(page.errors, []);
     await page.context().close();
   });
 

@@ -16,7 +16,7 @@ export const site = process.env.TUNDRIX_SITE;
 export const tundrix = process.env.TUNDRIX;
 
 // Generous: the machine waits for nothing but a busy computer.
-const deadline = 60000;
+export const deadline = 60000;
 
 const contentTypes = {
   '.html': 'text/html; charset=utf-8',

@@ -3,6 +3,7 @@
 // machine (files in and out, the page hidden or left).
 
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
@@ -24,9 +25,10 @@ EM_JS(void, jsSaveToStorage, (), { TundrixPage.saveToStorage(); });
 EM_JS(void, jsSwitchFullscreen, (), { TundrixPage.switchFullscreen(); });
 EM_JS(void, jsShowTitle, (const char* title), { document.title = UTF8ToString(title); });
 EM_JS(void, jsEnded, (), { TundrixPage.ended(); });
-EM_JS(void, jsTicked, (double ticks, int working), {
+EM_JS(void, jsTicked, (double ticks, int working, int resting), {
   TundrixPage.ticks = ticks;
   TundrixPage.working = working != 0;
+  TundrixPage.resting = resting != 0;
 });
 
 namespace tundrix::web {
@@ -37,6 +39,19 @@ constexpr double tickMilliseconds = TForm1::timerInterval;
 // A frame runs at most this many ticks: a page that was in the background
 // (whose frames stop) or a slow frame does not run a burst afterwards.
 constexpr int mostTicksAFrame = 4;
+// A machine that waits for keys (nothing runs, lists or pastes, no key is
+// down) rests: the page stops drawing frames, which costs a browser far more
+// than the ticks, and a timer runs the ticks owed in batches instead. Any key
+// wakes it, after the ticks owed up to that moment have run, so it sees the
+// same ticks in the same order as if it had never rested. A batch is as long
+// as a phase of the cursor's blink: the blink keeps its rhythm, shown a
+// little later than it happens.
+constexpr int quietFramesBeforeRest = 8;
+constexpr double restingBatchMilliseconds = 24 * tickMilliseconds;
+// A resting page's timer may be held back for long (a hidden page's timers
+// run once a second or less); what it owes beyond this is dropped, as frames
+// dropped by a hidden page are.
+constexpr double mostOwedWhileResting = 1000;
 // Far less than the budget a desktop gives a run: the page has at most 2 GB,
 // and the machine itself needs some of it.
 constexpr uint64_t runMemory = uint64_t{1} << 30;
@@ -45,8 +60,11 @@ constexpr const char* canvasSelector = "#screen";
 struct TMachine {
   TWebPlatform platform;
   TForm1 form{platform};
-  double lastFrame = -1;
-  double owed = 0;  // milliseconds of ticks not yet run
+  double countedUntil = -1;  // the page's clock when ticks were last owed
+  double owed = 0;           // milliseconds of ticks not yet run
+  int quietFrames = 0;
+  bool resting = false;
+  long restingTimer = 0;
   uint64_t savedChanges = 0;
   double ticks = 0;
   std::string title;
@@ -84,12 +102,13 @@ void end() {
   jsEnded();
 }
 
-EM_BOOL onFrame(double time, void*) {
-  if (machine->ended) return EM_FALSE;
-  if (machine->lastFrame >= 0) {
-    machine->owed = std::min(machine->owed + (time - machine->lastFrame), mostTicksAFrame * tickMilliseconds);
+// Runs the ticks owed up to `now` (milliseconds, the page's clock), owing
+// at most `mostOwed`; false when the machine has ended.
+bool runOwedTicks(double now, double mostOwed) {
+  if (machine->countedUntil >= 0) {
+    machine->owed = std::clamp(machine->owed + (now - machine->countedUntil), 0.0, mostOwed);
   }
-  machine->lastFrame = time;
+  machine->countedUntil = now;
   while (machine->owed >= tickMilliseconds) {
     machine->owed -= tickMilliseconds;
     machine->form.Timer3Timer();
@@ -97,16 +116,65 @@ EM_BOOL onFrame(double time, void*) {
     machine->ticks += 1;
     if (machine->platform.closeRequested()) {
       end();
-      return EM_FALSE;
+      return false;
     }
   }
+  machine->platform.showPresented();
   saveChangesToStorage();
   showTitle();
-  jsTicked(machine->ticks, machine->form.working() ? 1 : 0);
-  return EM_TRUE;
+  return true;
+}
+
+bool waitsForKeys() { return !machine->form.working() && !machine->platform.anyKeyHeld(); }
+
+void reportTicks() { jsTicked(machine->ticks, machine->form.working() ? 1 : 0, machine->resting ? 1 : 0); }
+
+EM_BOOL onFrame(double time, void*);
+
+void tickEveryFrame() {
+  machine->resting = false;
+  emscripten_request_animation_frame_loop(onFrame, nullptr);
+}
+
+void restingBatch(void*) {
+  if (machine->ended || !machine->resting) return;
+  if (!runOwedTicks(emscripten_get_now(), mostOwedWhileResting)) return;
+  if (waitsForKeys()) {
+    machine->restingTimer = emscripten_set_timeout(restingBatch, restingBatchMilliseconds, nullptr);
+  } else {
+    tickEveryFrame();
+  }
+  reportTicks();
+}
+
+void rest() {
+  machine->resting = true;
+  machine->restingTimer = emscripten_set_timeout(restingBatch, restingBatchMilliseconds, nullptr);
+}
+
+// Something for the machine happened: it catches up with the ticks it owes
+// and goes back to a tick every frame.
+void wake() {
+  machine->quietFrames = 0;
+  if (!machine->resting || machine->ended) return;
+  emscripten_clear_timeout(machine->restingTimer);
+  if (!runOwedTicks(emscripten_get_now(), mostOwedWhileResting)) return;
+  tickEveryFrame();
+  reportTicks();
+}
+
+EM_BOOL onFrame(double time, void*) {
+  if (machine->ended || machine->resting) return EM_FALSE;
+  if (!runOwedTicks(time, mostTicksAFrame * tickMilliseconds)) return EM_FALSE;
+  machine->quietFrames = waitsForKeys() ? machine->quietFrames + 1 : 0;
+  if (machine->quietFrames >= quietFramesBeforeRest) rest();
+  reportTicks();
+  return machine->resting ? EM_FALSE : EM_TRUE;
 }
 
 EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
+  if (machine->ended) return EM_FALSE;
+  wake();
   if (machine->ended) return EM_FALSE;
   switch (pageKeyOf(event->code, event->altKey)) {
     case TPageKey::fullscreen:
@@ -122,6 +190,7 @@ EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
 }
 
 EM_BOOL onKeyUp(int, const EmscriptenKeyboardEvent* event, void*) {
+  wake();
   machine->platform.releaseKey(event->code);
   return EM_FALSE;
 }
@@ -141,7 +210,9 @@ using namespace tundrix::web;
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void tundrix_paste(const char* utf8) {
-  if (machine != nullptr) machine->platform.pasted(utf8);
+  if (machine == nullptr) return;
+  wake();
+  machine->platform.pasted(utf8);
 }
 
 // The page is hidden (another tab, minimised): the program is kept as
@@ -156,7 +227,7 @@ EMSCRIPTEN_KEEPALIVE void tundrix_page_hidden() {
 EMSCRIPTEN_KEEPALIVE void tundrix_page_shown() {
   if (machine == nullptr || machine->ended) return;
   machine->form.FormResize(TWindowState::normal);
-  machine->lastFrame = -1;
+  machine->countedUntil = -1;
 }
 
 // The page is left: the machine closes as a window does, saving first.
@@ -198,6 +269,7 @@ int main() {
   emscripten_set_keyup_callback(canvasSelector, nullptr, EM_FALSE, onKeyUp);
   emscripten_set_blur_callback(canvasSelector, nullptr, EM_FALSE, onBlur);
   machine->form.FormPaint();
+  machine->platform.showPresented();
   saveChangesToStorage();  // a new program folder and its examples
   if (jsStorageKept() == 0) machine->platform.warn("this browser does not let the page keep files");
   emscripten_request_animation_frame_loop(onFrame, nullptr);

@@ -3,13 +3,16 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <utility>
 
+#include "hosts/web/ChangedArea.h"
 #include "hosts/web/WebKeys.h"
 #include "screen/Fullscreen320.h"
 #include "values/Text.h"
 
 // The page's side: the canvas, the clipboard (tundrix-page.js).
-EM_JS(void, jsShowPicture, (const uint8_t* rgba), { TundrixPage.showPicture(rgba); });
+EM_JS(void, jsShowPicture, (const uint8_t* rgba, int x, int y, int width, int height),
+      { TundrixPage.showPicture(rgba, x, y, width, height); });
 EM_JS(void, jsCopyPicture, (const uint8_t* rgba, int width, int height),
       { TundrixPage.copyPicture(rgba, width, height); });
 EM_JS(void, jsCopyText, (const char* utf8), { TundrixPage.copyText(UTF8ToString(utf8)); });
@@ -30,7 +33,8 @@ void toCanvasPixels(const uint32_t* screen, size_t count, uint8_t* rgba) {
 
 }  // namespace
 
-TWebPlatform::TWebPlatform() : shownScreen_(screenPixels), canvasPixels_(static_cast<size_t>(screenPixels) * 4) {}
+TWebPlatform::TWebPlatform()
+    : presented_(screenPixels), shownScreen_(screenPixels), canvasPixels_(static_cast<size_t>(screenPixels) * 4) {}
 
 bool TWebPlatform::keyHeld(int virtualKey) {
   return virtualKey >= 0 && virtualKey < static_cast<int>(keys_.size()) && keys_[static_cast<size_t>(virtualKey)];
@@ -38,21 +42,33 @@ bool TWebPlatform::keyHeld(int virtualKey) {
 
 void TWebPlatform::present(const uint32_t* screen) {
   if (deviceLost_) return;
-  if (shownOnce_ && std::equal(screen, screen + screenPixels, shownScreen_.begin())) return;
-  std::copy(screen, screen + screenPixels, shownScreen_.begin());
-  show();
+  std::copy(screen, screen + screenPixels, presented_.begin());
+  presentPending_ = true;
 }
 
 void TWebPlatform::clearScene(uint32_t color) {
   if (deviceLost_) return;
-  std::fill(shownScreen_.begin(), shownScreen_.end(), color);
-  show();
+  std::fill(presented_.begin(), presented_.end(), color);
+  presentPending_ = true;
 }
 
-void TWebPlatform::show() {
+void TWebPlatform::showPresented() {
+  if (!std::exchange(presentPending_, false)) return;
+  if (!shownOnce_) {
+    shownScreen_ = presented_;
+    show();
+    return;
+  }
+  const std::optional<TArea> changed = changedArea(shownScreen_.data(), presented_.data(), screenWidth, screenHeight);
+  if (!changed) return;
+  shownScreen_ = presented_;
+  show(*changed);
+}
+
+void TWebPlatform::show(const TArea& area) {
   shownOnce_ = true;
   toCanvasPixels(shownScreen_.data(), shownScreen_.size(), canvasPixels_.data());
-  jsShowPicture(canvasPixels_.data());
+  jsShowPicture(canvasPixels_.data(), area.x, area.y, area.width, area.height);
 }
 
 void TWebPlatform::goFullscreen() {
@@ -114,6 +130,10 @@ void TWebPlatform::keysRead() {
   }
   unread_.fill(false);
   releaseAfterTick_.fill(false);
+}
+
+bool TWebPlatform::anyKeyHeld() const {
+  return std::find(keys_.begin(), keys_.end(), true) != keys_.end();
 }
 
 void TWebPlatform::releaseAllKeys() {

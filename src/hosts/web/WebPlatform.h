@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/web/ChangedArea.h"
 #include "platform/Platform.h"
 
 namespace tundrix::web {
@@ -47,12 +48,19 @@ class TWebPlatform final : public TPlatform {
   // A tick has read the keys: those let go before any tick saw them held
   // are up from now on.
   void keysRead();
+  // Some key is down, or went down since the last tick.
+  bool anyKeyHeld() const;
   // The text of a paste event: what Ctrl+V gives the machine next.
   void pasted(const std::string& utf8);
+  // Draws the last picture presented, if it differs from the one shown:
+  // called once the ticks of a frame have run, since the page shows only
+  // the last of them.
+  void showPresented();
 
  private:
-  // Draws the last picture (or colour) into the canvas again.
-  void show();
+  // Draws the last picture (or colour) into the canvas again, all of it or
+  // the part that changed.
+  void show(const TArea& area = {0, 0, screenWidth, screenHeight});
 
   std::array<bool, 256> keys_{};
   // The machine's key each held browser key went down as, by its place: a
@@ -65,6 +73,8 @@ class TWebPlatform final : public TPlatform {
   bool deviceLost_ = false;
   bool closeRequested_ = false;
   std::u16string clipboardText_;
+  std::vector<uint32_t> presented_;
+  bool presentPending_ = false;
   std::vector<uint32_t> shownScreen_;
   bool shownOnce_ = false;
   // The canvas's pixels, 4 bytes each (red, green, blue, opaque).

@@ -20,6 +20,7 @@ var TundrixPage = (function () {
     pictures: 0,
     ticks: 0,
     working: false,  // a program runs, a listing lists or a paste is typed
+    resting: false,  // waiting for keys: ticks in batches, no frames drawn
     savesToStorage: 0,
     saving: false,
     hasEnded: false,
@@ -49,9 +50,10 @@ var TundrixPage = (function () {
     canvas.style.height = (screenHeight * scale / ratio) + 'px';
   }
 
-  page.showPicture = function (pointer) {
+  // The machine's picture; only the area given has changed.
+  page.showPicture = function (pointer, x, y, width, height) {
     picture.data.set(HEAPU8.subarray(pointer, pointer + screenWidth * screenHeight * 4));
-    context.putImageData(picture, 0, 0);
+    context.putImageData(picture, 0, 0, x, y, width, height);
     page.pictures += 1;
     if (page.firstPictureAt === null) page.firstPictureAt = performance.now();
   };
@@ -359,7 +361,10 @@ var TundrixPage = (function () {
 
   function setUp() {
     canvas = element('screen');
-    context = canvas.getContext('2d', { alpha: false });
+    // Drawn straight to the screen where the browser can: a picture that
+    // changes a few times a second (the cursor's blink) then costs the
+    // browser about half as much.
+    context = canvas.getContext('2d', { alpha: false, desynchronized: true });
     picture = context.createImageData(screenWidth, screenHeight);
     statusLine = element('status');
     fitScreen();
