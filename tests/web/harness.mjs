@@ -24,11 +24,11 @@ const contentTypes = {
   '.wasm': 'application/wasm',
 };
 
-// The site as any static web server serves it.
-export function serveSite() {
+// The site (or another folder) as any static web server serves it.
+export function serveSite(folder = site) {
   const server = http.createServer((request, response) => {
     const name = new URL(request.url, 'http://localhost').pathname;
-    const file = path.join(site, name === '/' ? 'index.html' : path.basename(name));
+    const file = path.join(folder, name === '/' ? 'index.html' : path.basename(name));
     fs.readFile(file, (error, bytes) => {
       if (error) {
         response.writeHead(404).end();
