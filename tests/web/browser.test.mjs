@@ -107,7 +107,16 @@ test('Print Screen puts the picture on the clipboard as the window does', async 
   const readPicture = () => page.evaluate(async () => {
     const items = await navigator.clipboard.read();
     if (items.length === 0 || !items[0].types.includes('image/png')) return null;
-    const bitmap = await createImageBitmap(await items[0].getType('image/png'));
+    let png;
+    try {
+      png = await items[0].getType('image/png');
+    } catch (error) {
+      // The machine copies on every tick the key is held: a later copy of
+      // the same picture may replace the one being read.
+      if (error.name === 'InvalidStateError') return null;
+      throw error;
+    }
+    const bitmap = await createImageBitmap(png);
     const canvas = document.createElement('canvas');
     canvas.width = bitmap.width;
     canvas.height = bitmap.height;
