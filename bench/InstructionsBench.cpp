@@ -103,7 +103,7 @@ void ArrayDrawWholeScreen(benchmark::State& state) {
   m.fs.switchMode(1);
   TVariable pic(int64_t{0});
   pic.dimArrayZero(screenPixels);
-  for (int i = 0; i < screenPixels; ++i) pic.a[static_cast<size_t>(i)] = TValue(int64_t{i % 3 == 0 ? -1 : i * 97});
+  for (int i = 0; i < screenPixels; ++i) pic.a.setInteger(static_cast<size_t>(i), i % 3 == 0 ? -1 : i * 97);
   m.put(u"PIC", std::move(pic));
   m.linkArray(u"PIC");
   m.put(u"WIDTH", TVariable(int64_t{320}));

@@ -162,12 +162,12 @@ void BM_DimArray(benchmark::State& state) {
 
     state.PauseTiming();
     const int64_t rssAfter = statusBytes("VmRSS");
-    benchmark::DoNotOptimize(var->a.data());
+    benchmark::DoNotOptimize(var->a.size());
     if (var->a.size() != static_cast<size_t>(count) || var->toInt() != 7) {
       state.SkipWithError("dimArray gave the wrong elements");
       break;
     }
-    storageBytes = static_cast<double>(var->a.capacity() * sizeof(var->a[0]));
+    storageBytes = static_cast<double>(var->a.bytesHeld());
     rssGrowth += static_cast<double>(rssAfter - rssBefore);
     var.reset();
     state.ResumeTiming();

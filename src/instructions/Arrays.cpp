@@ -91,9 +91,7 @@ int32_t TInstructionARRAYCOPY::step(int32_t now) {
     failOnLine(u"Array in SOURCE is empty.");
     return now;
   }
-  // The old elements go first, so that only one of the two lists is held.
-  std::vector<TValue>().swap(target->a);
-  target->a = source->a;
+  target->a.replaceWith(source->a);
   vars().putInteger(data->fixed.RESULT, countOf(*target));
   return now;
 }

@@ -102,7 +102,7 @@ void TInstructionASSIGN::assignIntoArray(TVariable& array) {
     value = literal_;
   }
   // The index may have moved if the source is the array itself.
-  array.a[static_cast<size_t>(array.d1)] = std::move(value);
+  array.a.set(static_cast<size_t>(array.d1), std::move(value));
   advanceIndex(array);
 }
 

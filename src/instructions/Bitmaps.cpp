@@ -12,9 +12,8 @@ namespace {
 void fillPixelArray(TVariable& array, const std::vector<uint8_t>& bgr, int32_t count) {
   array.dimArrayZero(count);
   const uint8_t* p = bgr.data();
-  for (TValue& element : array.a) {
-    element.d1 = int64_t{p[0]} | int64_t{p[1]} << 8 | int64_t{p[2]} << 16;
-    p += 3;
+  for (size_t i = 0; i < array.a.size(); ++i, p += 3) {
+    array.a.setInteger(i, int64_t{p[0]} | int64_t{p[1]} << 8 | int64_t{p[2]} << 16);
   }
 }
 

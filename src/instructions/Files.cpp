@@ -21,8 +21,7 @@ std::filesystem::path textFilePath(const TProgramData& data, const TText& name) 
 // empty text.
 TVariable arrayOfLines(std::vector<TText>& lines) {
   TVariable holder{TText()};
-  holder.a.reserve(lines.size());
-  for (TText& line : lines) holder.a.emplace_back(std::move(line));
+  holder.a.refillWithTexts(std::move(lines));
   holder.dim = true;
   holder.d1 = 0;
   return holder;

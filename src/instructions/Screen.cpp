@@ -76,7 +76,7 @@ namespace {
 
 // Copies the elements row by row, `width` to a row, with the first at
 // (x, y); negative elements and pixels off the screen are skipped.
-void drawPixelArray(TPixelMap& map, const std::vector<TValue>& elements, int32_t width, int32_t x, int32_t y) {
+void drawPixelArray(TPixelMap& map, const TElements& elements, int32_t width, int32_t x, int32_t y) {
   const size_t count = elements.size();
   const auto w = static_cast<size_t>(width);
   // Wide enough that neither a row's start nor its end overflows.
@@ -91,8 +91,7 @@ void drawPixelArray(TPixelMap& map, const std::vector<TValue>& elements, int32_t
     const int64_t to = std::min<int64_t>(static_cast<int64_t>(inRow), screenWidth - left);
     uint32_t* line = map.data() + top * screenWidth;
     for (int64_t col = from; col < to; ++col) {
-      const TValue& e = elements[first + static_cast<size_t>(col)];
-      const int32_t v = TInstruction::low32(e.group == groupInteger ? e.d1 : e.toInt());
+      const int32_t v = TInstruction::low32(elements.integerAt(first + static_cast<size_t>(col)));
       if (v >= 0) line[left + col] = static_cast<uint32_t>(v);
     }
   }

@@ -209,7 +209,7 @@ void TVariable::becomeText(TValue&& value) {
   releaseElements();
 }
 
-void TVariable::freeElements() { std::vector<TValue>().swap(a); }
+void TVariable::freeElements() { a.release(); }
 
 void TVariable::freeText() { TText().swap(d3); }
 
@@ -220,9 +220,24 @@ TVariable TVariable::copyvar() const {
 }
 
 void TVariable::replaceElements(int32_t count, const TValue& element) {
+  a.refill(static_cast<size_t>(count < 0 ? 0 : count), element);
+}
+
+void TElements::refill(size_t count, const TValue& element) {
   // Release the old elements first so that a smaller array gives memory back.
-  std::vector<TValue>().swap(a);
-  a.assign(static_cast<size_t>(count < 0 ? 0 : count), element);
+  release();
+  values_.assign(count, element);
+}
+
+void TElements::refill(const std::vector<TValue>& values) {
+  release();
+  values_ = values;
+}
+
+void TElements::refillWithTexts(std::vector<TText>&& lines) {
+  release();
+  values_.reserve(lines.size());
+  for (TText& line : lines) values_.emplace_back(std::move(line));
 }
 
 void TVariable::dimArray(int32_t count) {

@@ -96,6 +96,62 @@ class TValue {
   }
 };
 
+// The elements of an array holder. Read element by element (a value each,
+// to keep), written element by element; a refill or a release gives the old
+// elements' memory back at once.
+class TElements {
+ public:
+  size_t size() const { return values_.size(); }
+  bool empty() const { return values_.empty(); }
+  const TValue& operator[](size_t i) const { return values_[i]; }
+  const TValue& back() const { return values_.back(); }
+  // The element as an integer, as a pixel or a colour is read.
+  int64_t integerAt(size_t i) const {
+    const TValue& v = values_[i];
+    return v.group == groupInteger ? v.d1 : v.toInt();
+  }
+
+  void set(size_t i, const TValue& value) { values_[i] = value; }
+  void set(size_t i, TValue&& value) { values_[i] = std::move(value); }
+  void setInteger(size_t i, int64_t value) { values_[i] = TValue(value); }
+  // `count` copies of `element`.
+  void refill(size_t count, const TValue& element);
+  // The values given, in their order.
+  void refill(const std::vector<TValue>& values);
+  // One text element a line.
+  void refillWithTexts(std::vector<TText>&& lines);
+  void release() { std::vector<TValue>().swap(values_); }
+  // Becomes a copy of `other`, the old elements released first so that only
+  // one of the two is held at a time.
+  void replaceWith(const TElements& other) {
+    release();
+    values_ = other.values_;
+  }
+  bool holdsMemory() const { return values_.data() != nullptr; }
+  // The bytes the elements take, not counting what their texts hold.
+  size_t bytesHeld() const { return values_.capacity() * sizeof(TValue); }
+
+  class const_iterator {
+   public:
+    const_iterator(const TElements& elements, size_t i) : elements_(&elements), i_(i) {}
+    const TValue& operator*() const { return (*elements_)[i_]; }
+    const_iterator& operator++() {
+      ++i_;
+      return *this;
+    }
+    friend bool operator==(const const_iterator&, const const_iterator&) = default;
+
+   private:
+    const TElements* elements_;
+    size_t i_;
+  };
+  const_iterator begin() const { return {*this, 0}; }
+  const_iterator end() const { return {*this, size()}; }
+
+ private:
+  std::vector<TValue> values_;
+};
+
 // A scalar variable or an array holder. The scalar fields are inherited
 // privately so that a holder can never be mistaken for its current value:
 // everything that reads a value goes through current().
@@ -107,7 +163,7 @@ class TVariable : private TValue {
   using TValue::d2;
   using TValue::d3;
   bool dim = false;
-  std::vector<TValue> a;  // the elements of an array holder
+  TElements a;  // the elements of an array holder
   TVarLink sender;        // the variable this one was copied from
 
   static constexpr size_t shortText = 7;  // what a text holds without the heap
@@ -183,7 +239,7 @@ class TVariable : private TValue {
   }
   // Whether the variable holds no text and no elements: storing a number in
   // it then frees nothing.
-  bool holdsNothingOnTheHeap() const { return d3.capacity() <= shortText && d3.empty() && a.data() == nullptr; }
+  bool holdsNothingOnTheHeap() const { return d3.capacity() <= shortText && d3.empty() && !a.holdsMemory(); }
   // Takes the group and value of a number; for a variable that holds nothing
   // on the heap (see above).
   void takeNumber(const TValue& value) {
@@ -236,7 +292,7 @@ class TVariable : private TValue {
   // The checks are inline and cheap; the freeing is not.
   void releaseElements() {
     dim = false;
-    if (a.data() != nullptr) [[unlikely]] freeElements();
+    if (a.holdsMemory()) [[unlikely]] freeElements();
   }
   void releaseText() {
     if (!d3.empty() || d3.capacity() > shortText) [[unlikely]] freeText();

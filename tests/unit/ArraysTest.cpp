@@ -25,7 +25,7 @@ class ArraysTest : public ::testing::Test {
 
   TVariable& setArray(const char16_t* name, const std::vector<TValue>& elements, int64_t index = 0) {
     TVariable array(int64_t{0});
-    array.a = elements;
+    array.a.refill(elements);
     array.dim = true;
     array.d1 = index;
     return set(name, std::move(array));
@@ -115,7 +115,7 @@ TEST_F(ArraysTest, DimAcceptsTenMillionElementsInLittleMemory) {
   const TVariable& x = *var(u"X");
   ASSERT_EQ(x.a.size(), 10000000u);
   EXPECT_EQ(x.a.back().toInt(), 3);
-  EXPECT_LE(x.a.capacity() * sizeof(TValue), size_t{64} * 10000000u);
+  EXPECT_LE(x.a.bytesHeld(), size_t{64} * 10000000u);
 }
 
 TEST_F(ArraysTest, DimRefusesARangeAboveTheLimitWithoutTruncatingIt) {
@@ -266,7 +266,7 @@ TEST_F(ArraysTest, ArrayCopyMakesAnIndependentArrayOfAScalar) {
   EXPECT_EQ(t.d1, 0);
   EXPECT_EQ(t.group, groupText) << "the holder keeps its own group";
   ASSERT_EQ(t.a.size(), 4u);
-  s.a[0] = TValue(u"changed");
+  s.a.set(0, TValue(u"changed"));
   for (int64_t i = 0; i < 4; ++i) EXPECT_EQ(t.a[static_cast<size_t>(i)].toInt(), i + 1);
   EXPECT_EQ(s.d1, 2) << "the source's index does not move";
 }
@@ -304,7 +304,7 @@ TEST_F(ArraysTest, ArrayCopyRefusals) {
        "TARGET requires a variable instead of a value. Line 7."},
       {"target is source", [](ArraysTest& t) { t.link(u"TARGET", u"S"); },
        "TARGET and SOURCE must be different for ARRAYCOPY. Line 7."},
-      {"source empty", [](ArraysTest& t) { t.var(u"S")->a.clear(); }, "Array in SOURCE is empty. Line 7."},
+      {"source empty", [](ArraysTest& t) { t.var(u"S")->a.release(); }, "Array in SOURCE is empty. Line 7."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

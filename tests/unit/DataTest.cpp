@@ -156,7 +156,7 @@ TEST_F(VarValueTest, ToVarOfAnArrayCopiesTheCurrentElementAndLeavesTheIndex) {
   const auto scores = data->vars.slotOf(u"SCORES");
   TVariable& array = data->vars.put(scores, TVariable(0));
   array.dimArray(3);
-  array.a[1] = TValue(u"SECOND");
+  array.a.set(1, TValue(u"SECOND"));
   array.d1 = 1;
 
   const TVarValue operand(*data, u"SCORES");

@@ -40,7 +40,7 @@ class FilesTest : public ::testing::Test {
   TVariable* var(const char16_t* name) { return data.vars.find(name); }
   void setArray(const char16_t* name, const std::vector<TValue>& elements, int64_t index = 0) {
     TVariable array{TText()};
-    array.a = elements;
+    array.a.refill(elements);
     array.dim = true;
     array.d1 = index;
     set(name, std::move(array));

@@ -40,7 +40,7 @@ class ScreenInstructions : public ::testing::Test {
   void pixelArray(const std::vector<int64_t>& elements) {
     TVariable pic(int64_t{0});
     pic.dimArrayZero(static_cast<int32_t>(elements.size()));
-    for (size_t i = 0; i < elements.size(); ++i) pic.a[i] = TValue(elements[i]);
+    for (size_t i = 0; i < elements.size(); ++i) pic.a.set(i, TValue(elements[i]));
     data.vars.put(u"PIC", std::move(pic));
     data.vars.put(u"ARRAY", var(u"PIC")->copyvar());
   }
@@ -233,7 +233,7 @@ TEST_F(ScreenInstructions, ArrayDrawTakesTheLow32BitsOfEachElement) {
   setMode(1);
   fs.mapGraphics.fill(0);
   pixelArray({(int64_t{1} << 32) + 7, int64_t{0x80000000}, -5, 0x7FFFFFFF});
-  var(u"PIC")->a[2] = TValue(TText(u"9"));
+  var(u"PIC")->a.set(2, TValue(TText(u"9")));
   draw(4, 0, 0);
   EXPECT_EQ(changes(TPixelMap{}), (std::vector<std::array<int64_t, 3>>{{0, 0, 7}, {2, 0, 9}, {3, 0, 0x7FFFFFFF}}));
 }

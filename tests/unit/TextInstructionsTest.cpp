@@ -48,7 +48,7 @@ class TextInstructionsTest : public ::testing::Test {
   void rowsBehindArray(const std::vector<TText>& rows) {
     TVariable& array = set(u"ROWS", TVariable(int64_t{0}));
     array.dimArrayZero(static_cast<int32_t>(rows.size()));
-    for (size_t i = 0; i < rows.size(); ++i) array.a[i] = TValue(rows[i]);
+    for (size_t i = 0; i < rows.size(); ++i) array.a.set(i, TValue(rows[i]));
     set(u"ARRAY", array.copyvar());
   }
 
@@ -84,7 +84,7 @@ TEST_F(TextInstructionsTest, LengthCountsTheTextForm) {
 TEST_F(TextInstructionsTest, LengthOfAnArrayMeasuresItsCurrentElement) {
   TVariable& text = set(u"TEXT", TVariable(u"AB"));
   text.dimArray(3);
-  text.a[1] = TValue(u"LONGER");
+  text.a.set(1, TValue(u"LONGER"));
   text.d1 = 1;
   EXPECT_EQ(run(TKind::kLENGTH), "");
   EXPECT_EQ(var(u"RESULT")->toInt(), 6);

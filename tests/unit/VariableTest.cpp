@@ -408,8 +408,8 @@ TEST(ValueArithmetic, IntegersAndBooleansGive64BitIntegerArithmetic) {
 TEST(ValueArithmetic, ArraysTakePartWithTheirCurrentElement) {
   TVariable array(0);
   array.dimArrayZero(3);
-  array.a[1] = TValue(2.5);
-  array.a[2] = TValue(u"T");
+  array.a.set(1, TValue(2.5));
+  array.a.set(2, TValue(u"T"));
   const TVariable one(1);
 
   array.d1 = 1;
@@ -532,8 +532,8 @@ TEST(VariableCopy, CopyOfAScalarIsAnIndependentScalar) {
 TEST(VariableCopy, CopyOfAnArrayHolderIsAScalarOfItsCurrentElement) {
   TVariable holder(u"A");
   holder.dimArray(4);
-  holder.a[2] = TValue(u"third");
-  holder.a[3] = TValue(7.5);
+  holder.a.set(2, TValue(u"third"));
+  holder.a.set(3, TValue(7.5));
   holder.d1 = 2;
 
   TVariable copy = holder.copyvar();
@@ -545,7 +545,7 @@ TEST(VariableCopy, CopyOfAnArrayHolderIsAScalarOfItsCurrentElement) {
 
   copy.d3 = u"changed";
   EXPECT_EQ(narrow(holder.a[2].toStr()), "third");
-  holder.a[2] = TValue(0);
+  holder.a.set(2, TValue(0));
   EXPECT_EQ(narrow(copy.toStr()), "changed");
 
   holder.d1 = 3;
@@ -584,7 +584,7 @@ TEST(VariableArray, DimArrayFillsWithCopiesOfTheCurrentValue) {
   v.dimArray(3);
   EXPECT_EQ(v.group, groupText);  // the holder keeps its own group
   EXPECT_EQ(narrow(v.d3), "A");
-  v.a[0] = TValue(u"B");          // elements are separate copies
+  v.a.set(0, TValue(u"B"));          // elements are separate copies
   EXPECT_EQ(narrow(v.a[1].toStr()), "A");
 }
 
@@ -625,14 +625,14 @@ TEST(VariableArray, EmptyOrOutOfRangeArrayReadsAsIntegerZero) {
 TEST(VariableArray, RedimensioningCopiesTheOldCurrentElement) {
   TVariable v(7);
   v.dimArray(3);
-  v.a[1] = TValue(2.5);
+  v.a.set(1, TValue(2.5));
   v.d1 = 1;
   v.dimArray(4);
   EXPECT_EQ(v.d1, 0);
   ASSERT_EQ(v.a.size(), 4u);
   for (const TValue& element : v.a) EXPECT_TRUE(sameValue(element, TValue(2.5)));
 
-  v.a[3] = TValue(u"last");
+  v.a.set(3, TValue(u"last"));
   v.d1 = 3;
   v.dimArray(1);
   ASSERT_EQ(v.a.size(), 1u);
@@ -662,9 +662,9 @@ TEST(VariableArray, DimArrayZeroFillsWithIntegerZeros) {
 TEST(VariableArray, ElementsMayBelongToDifferentGroups) {
   TVariable v(0);
   v.dimArrayZero(4);
-  v.a[1] = TValue(u"X");
-  v.a[2] = TValue(1.5);
-  v.a[3] = TValue(true);
+  v.a.set(1, TValue(u"X"));
+  v.a.set(2, TValue(1.5));
+  v.a.set(3, TValue(true));
 
   struct Case {
     int64_t index;
