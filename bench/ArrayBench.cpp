@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "BenchPlatform.h"
+#include "RunPrograms.h"
 #include "editor/Loader.h"
 #include "values/MemoryBudget.h"
 #include "values/Text.h"
@@ -152,15 +153,6 @@ std::vector<TArrayCase> arrayCases() {
 
 // ------------------------------------------------------------------- the run
 
-std::unique_ptr<TForm1> startRun(TPlatform& platform, const std::vector<std::u16string>& program) {
-  auto form = std::make_unique<TForm1>(platform, TStartOptions{1});
-  form->FormPaint();
-  TEditorSystem& editor = *form->editorSystem();
-  for (const auto& line : program) editor.data->source[static_cast<size_t>(editor.data->lines++)] = line;
-  editor.executeLine(u"RUN");
-  return form;
-}
-
 // Ticks until the program sets STAGE to `stage`; false when it stops first
 // or never gets there.
 bool runToStage(TForm1& form, int64_t stage) {
@@ -200,7 +192,7 @@ struct TMeasurement {
 // One run of the case's program; an error message when it went wrong.
 std::optional<std::string> measureRun(const TArrayCase& c, TMeasurement& out) {
   bench::BenchPlatform platform;
-  auto form = startRun(platform, phasedProgram(c));
+  auto form = bench::runProgram(platform, phasedProgram(c));
   TEditorSystem& editor = *form->editorSystem();
   if (!runToStage(*form, 0)) return "the set-up did not finish: " + narrow(editor.data->runerror);
   const int64_t residentBefore = residentBytes();

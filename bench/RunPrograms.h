@@ -26,13 +26,19 @@ inline const std::vector<std::u16string> sumLoop = {
     u"FOR I = 1 TO 1000000", u"S+I", u"S = RESULT", u"NEXT I", u"ENDWHILE",
 };
 
-// Runs `program` and leaves it running after its set-up ticks.
-inline std::unique_ptr<TForm1> startProgram(TPlatform& platform, const std::vector<std::u16string>& program) {
+// A machine with `program` typed in and RUN, before its first tick.
+inline std::unique_ptr<TForm1> runProgram(TPlatform& platform, const std::vector<std::u16string>& program) {
   auto form = std::make_unique<TForm1>(platform, TStartOptions{1});
   form->FormPaint();
   TEditorSystem& editor = *form->editorSystem();
   for (const auto& line : program) editor.data->source[static_cast<size_t>(editor.data->lines++)] = line;
   editor.executeLine(u"RUN");
+  return form;
+}
+
+// Runs `program` and leaves it running after its set-up ticks.
+inline std::unique_ptr<TForm1> startProgram(TPlatform& platform, const std::vector<std::u16string>& program) {
+  auto form = runProgram(platform, program);
   for (int tick = 0; tick < 4; ++tick) form->Timer3Timer();  // SCREENHIDE and SETTIMING take a tick each
   return form;
 }

@@ -121,7 +121,7 @@ TText TValue::toStr() const {
   }
 }
 
-int64_t TValue::toInt() const {
+int64_t TValue::convertedToInt() const {
   switch (group) {
     case groupBoolean: return d0 ? 1 : 0;
     case groupInteger: return d1;

@@ -74,7 +74,8 @@ class TValue {
   explicit TValue(const char16_t* s) : TValue(TText(s)) {}
 
   TText toStr() const;
-  int64_t toInt() const;
+  // Inline for an integer, the common case of pixels, colours and counts.
+  int64_t toInt() const { return group == groupInteger ? d1 : convertedToInt(); }
   double toReal() const;
   bool toBoolean() const;
 
@@ -94,6 +95,9 @@ class TValue {
     if (group == groupReal || v2.group == groupReal) return TValue(realArithmetic<op>(toReal(), v2.toReal()));
     return TValue(integerArithmetic<op>(toInt(), v2.toInt()));
   }
+
+ private:
+  int64_t convertedToInt() const;
 };
 
 // The elements of an array holder. Read element by element (a value each,
@@ -106,10 +110,7 @@ class TElements {
   const TValue& operator[](size_t i) const { return values_[i]; }
   const TValue& back() const { return values_.back(); }
   // The element as an integer, as a pixel or a colour is read.
-  int64_t integerAt(size_t i) const {
-    const TValue& v = values_[i];
-    return v.group == groupInteger ? v.d1 : v.toInt();
-  }
+  int64_t integerAt(size_t i) const { return values_[i].toInt(); }
 
   void set(size_t i, const TValue& value) { values_[i] = value; }
   void set(size_t i, TValue&& value) { values_[i] = std::move(value); }
@@ -123,10 +124,7 @@ class TElements {
   void release() { std::vector<TValue>().swap(values_); }
   // Becomes a copy of `other`, the old elements released first so that only
   // one of the two is held at a time.
-  void replaceWith(const TElements& other) {
-    release();
-    values_ = other.values_;
-  }
+  void replaceWith(const TElements& other) { refill(other.values_); }
   bool holdsMemory() const { return values_.data() != nullptr; }
   // The bytes the elements take, not counting what their texts hold.
   size_t bytesHeld() const { return values_.capacity() * sizeof(TValue); }
@@ -196,10 +194,7 @@ class TVariable : private TValue {
 
   int32_t getGroup() const { return current().group; }
   TText toStr() const { return current().toStr(); }
-  int64_t toInt() const {
-    const TValue& v = current();
-    return v.group == groupInteger ? v.d1 : v.toInt();
-  }
+  int64_t toInt() const { return current().toInt(); }
   double toReal() const { return current().toReal(); }
   bool toBoolean() const {
     const TValue& v = current();

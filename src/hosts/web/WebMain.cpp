@@ -173,8 +173,7 @@ EM_BOOL onFrame(double time, void*) {
 }
 
 EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
-  if (machine->ended) return EM_FALSE;
-  wake();
+  wake();  // which may end the machine: a tick it owed may have run EXIT
   if (machine->ended) return EM_FALSE;
   switch (pageKeyOf(event->code, event->altKey)) {
     case TPageKey::fullscreen:
