@@ -1,8 +1,11 @@
 #include "values/MemoryBudget.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 
 namespace tundrix::memory {
 
@@ -36,6 +39,20 @@ uint64_t runLimit() { return chosenLimit != 0 ? chosenLimit : defaultRunLimit();
 void setRunLimit(uint64_t bytes) { chosenLimit = std::clamp<uint64_t>(bytes, 1, largestLimit); }
 
 int64_t bytesInUse() { return counting::thisThread.inUse; }
+
+void* allocateZeroed(size_t bytes) {
+  if (counting::refuses(bytes)) throw std::bad_alloc();
+  void* block = std::calloc(bytes, 1);
+  if (block == nullptr) throw std::bad_alloc();
+  counting::thisThread.inUse += static_cast<int64_t>(::malloc_usable_size(block));
+  return block;
+}
+
+void releaseZeroed(void* block) noexcept {
+  if (block == nullptr) return;
+  counting::thisThread.inUse -= static_cast<int64_t>(::malloc_usable_size(block));
+  std::free(block);
+}
 
 void beginRun() {
   runCeiling = bytesInUse() + static_cast<int64_t>(runLimit());

@@ -58,6 +58,13 @@ class TSlicePause {
   bool wasArmed_;
 };
 
+// A block of `bytes` zeros, counted and refused as operator new counts and
+// refuses (std::bad_alloc). Large blocks come as fresh pages that the system
+// zeroes when first touched, so an untouched part costs no time. Given back
+// with releaseZeroed().
+void* allocateZeroed(size_t bytes);
+void releaseZeroed(void* block) noexcept;
+
 // What the counting operator new reads and writes.
 namespace counting {
 

@@ -3,7 +3,9 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <utility>
 
+#include "values/MemoryBudget.h"
 #include "values/RealText.h"
 
 namespace tundrix {
@@ -223,21 +225,119 @@ void TVariable::replaceElements(int32_t count, const TValue& element) {
   a.refill(static_cast<size_t>(count < 0 ? 0 : count), element);
 }
 
+// ---------------------------------------------------------------- TElements
+
+namespace {
+
+// The store that keeps elements of the value's group as cells.
+TElementStore cellStoreFor(const TValue& value) {
+  switch (value.group) {
+    case groupInteger: return TElementStore::integers;
+    case groupReal: return TElementStore::reals;
+    case groupBoolean: return TElementStore::booleans;
+    default: return TElementStore::general;
+  }
+}
+
+// Whether every value is of one group that cells can keep.
+bool keptInCells(const std::vector<TValue>& values) {
+  if (values.empty() || cellStoreFor(values.front()) == TElementStore::general) return false;
+  const int32_t group = values.front().group;
+  for (const TValue& value : values) {
+    if (value.group != group) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void TElements::allocateCells(TElementStore store, size_t count) {
+  store_ = store;
+  size_ = count;
+  if (count > 0) cells_ = memory::allocateZeroed(count * cellBytes(store));
+}
+
+void TElements::release() {
+  if (cells_ != nullptr) memory::releaseZeroed(cells_);
+  cells_ = nullptr;
+  std::vector<TValue>().swap(values_);
+  size_ = 0;
+  store_ = TElementStore::general;
+}
+
 void TElements::refill(size_t count, const TValue& element) {
   // Release the old elements first so that a smaller array gives memory back.
   release();
-  values_.assign(count, element);
+  const TElementStore store = cellStoreFor(element);
+  if (store == TElementStore::general) {
+    values_.assign(count, element);
+    size_ = count;
+    return;
+  }
+  allocateCells(store, count);
+  // The cells start as zeros: a zero (an integer 0, a real +0.0, FALSE) needs
+  // no writing, so its pages are only touched when used.
+  uint64_t bits = 0;
+  std::memcpy(&bits, &element.d1, sizeof bits);
+  if (store == TElementStore::booleans) bits = element.d0 ? 1 : 0;
+  if (bits == 0) return;
+  for (size_t i = 0; i < count; ++i) writeCell(i, element);
 }
 
 void TElements::refill(const std::vector<TValue>& values) {
   release();
-  values_ = values;
+  if (!keptInCells(values)) {
+    values_ = values;
+    size_ = values.size();
+    return;
+  }
+  allocateCells(cellStoreFor(values.front()), values.size());
+  for (size_t i = 0; i < values.size(); ++i) writeCell(i, values[i]);
 }
 
 void TElements::refillWithTexts(std::vector<TText>&& lines) {
   release();
   values_.reserve(lines.size());
   for (TText& line : lines) values_.emplace_back(std::move(line));
+  size_ = values_.size();
+}
+
+void TElements::replaceWith(const TElements& other) {
+  if (&other == this) return;
+  release();
+  copyFrom(other);
+}
+
+void TElements::copyFrom(const TElements& other) {
+  if (other.store_ == TElementStore::general) {
+    values_ = other.values_;
+    size_ = other.size_;
+    return;
+  }
+  allocateCells(other.store_, other.size_);
+  if (size_ > 0) std::memcpy(cells_, other.cells_, size_ * cellBytes(store_));
+}
+
+void TElements::takeFrom(TElements& other) noexcept {
+  cells_ = std::exchange(other.cells_, nullptr);
+  size_ = std::exchange(other.size_, 0);
+  values_ = std::move(other.values_);
+  store_ = std::exchange(other.store_, TElementStore::general);
+}
+
+void TElements::becomeGeneral() {
+  std::vector<TValue> values;
+  values.reserve(size_);
+  for (size_t i = 0; i < size_; ++i) values.push_back(cellValue(i));
+  const size_t count = size_;
+  release();
+  values_ = std::move(values);
+  size_ = count;
+}
+
+size_t TElements::bytesHeld() const {
+  if (store_ == TElementStore::general) return values_.capacity() * sizeof(TValue);
+  return size_ * cellBytes(store_);
 }
 
 void TVariable::dimArray(int32_t count) {

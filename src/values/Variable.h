@@ -100,39 +100,82 @@ class TValue {
   int64_t convertedToInt() const;
 };
 
+// How an array keeps its elements: plain cells while every element is of one
+// number group (8 bytes an integer or a real, a byte a boolean), general
+// values once any element is of another group. The change is made once, on
+// the first such element, and keeps every element's value and group.
+enum class TElementStore : uint8_t { general, integers, reals, booleans };
+
 // The elements of an array holder. Read element by element (a value each,
 // to keep), written element by element; a refill or a release gives the old
-// elements' memory back at once.
+// elements' memory back at once. How they are kept never shows in what they
+// read as.
 class TElements {
  public:
-  size_t size() const { return values_.size(); }
-  bool empty() const { return values_.empty(); }
-  const TValue& operator[](size_t i) const { return values_[i]; }
-  const TValue& back() const { return values_.back(); }
-  // The element as an integer, as a pixel or a colour is read.
-  int64_t integerAt(size_t i) const { return values_[i].toInt(); }
+  TElements() = default;
+  TElements(const TElements& other) { copyFrom(other); }
+  TElements& operator=(const TElements& other) {
+    if (this != &other) replaceWith(other);
+    return *this;
+  }
+  TElements(TElements&& other) noexcept { takeFrom(other); }
+  TElements& operator=(TElements&& other) noexcept {
+    if (this != &other) {
+      release();
+      takeFrom(other);
+    }
+    return *this;
+  }
+  ~TElements() { release(); }
 
-  void set(size_t i, const TValue& value) { values_[i] = value; }
-  void set(size_t i, TValue&& value) { values_[i] = std::move(value); }
-  void setInteger(size_t i, int64_t value) { values_[i] = TValue(value); }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  TElementStore store() const { return store_; }
+  TValue operator[](size_t i) const { return store_ == TElementStore::general ? values_[i] : cellValue(i); }
+  TValue back() const { return (*this)[size_ - 1]; }
+  // The element as a value that stays valid until the next element() of
+  // these elements or any change to them: for a read used at once.
+  const TValue& element(size_t i) const {
+    if (store_ == TElementStore::general) return values_[i];
+    readCell(i, scratch_);
+    return scratch_;
+  }
+  // The element as an integer, as a pixel or a colour is read.
+  int64_t integerAt(size_t i) const {
+    return store_ == TElementStore::integers ? integers()[i] : (*this)[i].toInt();
+  }
+
+  void set(size_t i, const TValue& value) {
+    if (store_ == TElementStore::general || !writeCell(i, value)) [[unlikely]] setGeneral(i, value);
+  }
+  void set(size_t i, TValue&& value) {
+    if (store_ == TElementStore::general || !writeCell(i, value)) [[unlikely]] setGeneral(i, std::move(value));
+  }
+  void setInteger(size_t i, int64_t value) {
+    if (store_ == TElementStore::integers) [[likely]] {
+      integers()[i] = value;
+    } else {
+      set(i, TValue(value));
+    }
+  }
   // `count` copies of `element`.
   void refill(size_t count, const TValue& element);
   // The values given, in their order.
   void refill(const std::vector<TValue>& values);
   // One text element a line.
   void refillWithTexts(std::vector<TText>&& lines);
-  void release() { std::vector<TValue>().swap(values_); }
+  void release();
   // Becomes a copy of `other`, the old elements released first so that only
   // one of the two is held at a time.
-  void replaceWith(const TElements& other) { refill(other.values_); }
-  bool holdsMemory() const { return values_.data() != nullptr; }
+  void replaceWith(const TElements& other);
+  bool holdsMemory() const { return cells_ != nullptr || values_.data() != nullptr; }
   // The bytes the elements take, not counting what their texts hold.
-  size_t bytesHeld() const { return values_.capacity() * sizeof(TValue); }
+  size_t bytesHeld() const;
 
   class const_iterator {
    public:
     const_iterator(const TElements& elements, size_t i) : elements_(&elements), i_(i) {}
-    const TValue& operator*() const { return (*elements_)[i_]; }
+    TValue operator*() const { return (*elements_)[i_]; }
     const_iterator& operator++() {
       ++i_;
       return *this;
@@ -147,7 +190,67 @@ class TElements {
   const_iterator end() const { return {*this, size()}; }
 
  private:
-  std::vector<TValue> values_;
+  int64_t* integers() const { return static_cast<int64_t*>(cells_); }
+  double* reals() const { return static_cast<double*>(cells_); }
+  uint8_t* booleans() const { return static_cast<uint8_t*>(cells_); }
+
+  void readCell(size_t i, TValue& value) const {
+    switch (store_) {
+      case TElementStore::integers:
+        value.group = groupInteger;
+        value.d1 = integers()[i];
+        break;
+      case TElementStore::reals:
+        value.group = groupReal;
+        value.d2 = reals()[i];
+        break;
+      default:
+        value.group = groupBoolean;
+        value.d1 = 0;
+        value.d0 = booleans()[i] != 0;
+        break;
+    }
+  }
+  TValue cellValue(size_t i) const {
+    TValue value;
+    readCell(i, value);
+    return value;
+  }
+  // Stores a number of the cells' own group; false for any other value.
+  bool writeCell(size_t i, const TValue& value) {
+    switch (store_) {
+      case TElementStore::integers:
+        if (value.group != groupInteger) return false;
+        integers()[i] = value.d1;
+        return true;
+      case TElementStore::reals:
+        if (value.group != groupReal) return false;
+        reals()[i] = value.d2;
+        return true;
+      default:
+        if (value.group != groupBoolean) return false;
+        booleans()[i] = value.d0 ? 1 : 0;
+        return true;
+    }
+  }
+  template <typename Value>
+  void setGeneral(size_t i, Value&& value) {
+    if (store_ != TElementStore::general) becomeGeneral();
+    values_[i] = std::forward<Value>(value);
+  }
+  // Turns the cells into general values, every element keeping its value.
+  void becomeGeneral();
+  void copyFrom(const TElements& other);
+  void takeFrom(TElements& other) noexcept;
+  // Zeroed cells for `count` elements of the store given.
+  void allocateCells(TElementStore store, size_t count);
+  static size_t cellBytes(TElementStore store) { return store == TElementStore::booleans ? 1 : 8; }
+
+  void* cells_ = nullptr;
+  size_t size_ = 0;
+  std::vector<TValue> values_;  // while general
+  mutable TValue scratch_;      // what element() hands out for a cell
+  TElementStore store_ = TElementStore::general;
 };
 
 // A scalar variable or an array holder. The scalar fields are inherited
@@ -184,7 +287,7 @@ class TVariable : private TValue {
   // index d1. An array with no element there reads as a fresh integer 0.
   const TValue& current() const {
     if (!dim) return *this;
-    if (d1 >= 0 && static_cast<uint64_t>(d1) < a.size()) return a[static_cast<size_t>(d1)];
+    if (d1 >= 0 && static_cast<uint64_t>(d1) < a.size()) return a.element(static_cast<size_t>(d1));
     return noElement();
   }
   // True when the variable is an array whose current index names an element.

@@ -115,7 +115,7 @@ TEST_F(ArraysTest, DimAcceptsTenMillionElementsInLittleMemory) {
   const TVariable& x = *var(u"X");
   ASSERT_EQ(x.a.size(), 10000000u);
   EXPECT_EQ(x.a.back().toInt(), 3);
-  EXPECT_LE(x.a.bytesHeld(), size_t{64} * 10000000u);
+  EXPECT_EQ(x.a.bytesHeld(), size_t{8} * 10000000u) << "an integer a cell of 8 bytes";
 }
 
 TEST_F(ArraysTest, DimRefusesARangeAboveTheLimitWithoutTruncatingIt) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <new>
 #include <optional>
@@ -27,6 +29,7 @@ struct TAllocationForm {
   const char* name;
   void* (*allocate)(size_t size);
   void (*release)(void* block);
+  bool zeroes = false;  // whether the block comes as zeros
 };
 
 template <class Allocate>
@@ -51,6 +54,8 @@ const TAllocationForm allocationForms[] = {
      [](void* block) { ::operator delete(block, wide); }},
     {"aligned nothrow new[]", [](size_t size) { return ::operator new[](size, wide, std::nothrow); },
      [](void* block) { ::operator delete[](block, wide, std::nothrow); }},
+    {"zeroed block", [](size_t size) { return orNull([size] { return memory::allocateZeroed(size); }); },
+     [](void* block) { memory::releaseZeroed(block); }, true},
 };
 
 class MemoryBudgetTest : public ::testing::Test {
@@ -83,6 +88,10 @@ TEST_F(MemoryBudgetTest, EveryFormCountsAtLeastWhatItHandsOutAndTakesAllOfItBack
       void* block = form.allocate(size);
       ASSERT_NE(block, nullptr);
       EXPECT_GE(memory::bytesInUse() - before, static_cast<int64_t>(size));
+      if (form.zeroes) {
+        const auto* bytes = static_cast<const unsigned char*>(block);
+        EXPECT_EQ(std::count(bytes, bytes + size, 0), static_cast<std::ptrdiff_t>(size));
+      }
       form.release(block);
       EXPECT_EQ(memory::bytesInUse(), before);
     }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "values/Text.h"
 #include "values/Variable.h"
@@ -681,6 +683,137 @@ TEST(VariableArray, ElementsMayBelongToDifferentGroups) {
     EXPECT_EQ(v.getGroup(), c.group);
     EXPECT_EQ(narrow(v.toStr()), c.text);
   }
+}
+
+// ------------------------------------------------------- how elements are kept
+
+// Values of each group with the awkward ones of reals kept bit for bit.
+struct TStoreCase {
+  const char* what;
+  TValue element;
+  TElementStore store;
+  size_t bytesPerElement;
+};
+
+const TStoreCase storeCases[] = {
+    {"integer zero", TValue(0), TElementStore::integers, 8},
+    {"smallest integer", TValue(int64Min), TElementStore::integers, 8},
+    {"real zero", TValue(0.0), TElementStore::reals, 8},
+    {"negative real zero", TValue(-0.0), TElementStore::reals, 8},
+    {"not a number", TValue(nan), TElementStore::reals, 8},
+    {"infinity", TValue(-inf), TElementStore::reals, 8},
+    {"false", TValue(false), TElementStore::booleans, 1},
+    {"true", TValue(true), TElementStore::booleans, 1},
+    {"text", TValue(u"T"), TElementStore::general, sizeof(TValue)},
+};
+
+TEST(ArrayStore, AnArrayOfOneNumberGroupKeepsPlainCellsAndReadsBackEveryValueExactly) {
+  for (const TStoreCase& c : storeCases) {
+    SCOPED_TRACE(c.what);
+    TVariable v(c.element);
+    v.dimArray(5);
+    EXPECT_EQ(v.a.store(), c.store);
+    EXPECT_EQ(v.a.bytesHeld(), 5 * c.bytesPerElement);
+    for (const TValue& element : v.a) EXPECT_TRUE(sameValue(element, c.element));
+    EXPECT_EQ(std::signbit(v.a[4].toReal()), std::signbit(c.element.toReal()));
+    v.d1 = 4;
+    EXPECT_TRUE(sameValue(v.current(), c.element));
+    EXPECT_TRUE(sameValue(v.copyvar().current(), c.element));
+  }
+}
+
+TEST(ArrayStore, TheFirstElementOfAnotherGroupMakesValuesOfEveryElementKeepingThem) {
+  const TValue others[] = {TValue(3), TValue(2.5), TValue(true), TValue(u"X")};
+  for (const TStoreCase& c : storeCases) {
+    for (const TValue& other : others) {
+      SCOPED_TRACE(std::string(c.what) + " then " + describe(other));
+      TVariable v(c.element);
+      v.dimArray(3);
+      v.a.set(1, other);
+      EXPECT_EQ(v.a.store(), other.group == c.element.group ? c.store : TElementStore::general);
+      EXPECT_TRUE(sameValue(v.a[0], c.element));
+      EXPECT_TRUE(sameValue(v.a[1], other));
+      EXPECT_TRUE(sameValue(v.a[2], c.element));
+      EXPECT_EQ(std::signbit(v.a[2].toReal()), std::signbit(c.element.toReal()));
+    }
+  }
+}
+
+TEST(ArrayStore, AnIntegerWrittenAsAPixelKeepsOrChangesTheStoreAsAnyValue) {
+  TVariable reals(0.5);
+  reals.dimArray(2);
+  reals.a.setInteger(0, 7);
+  EXPECT_EQ(reals.a.store(), TElementStore::general);
+  EXPECT_TRUE(sameValue(reals.a[0], TValue(7)));
+  EXPECT_TRUE(sameValue(reals.a[1], TValue(0.5)));
+  EXPECT_EQ(reals.a.integerAt(1), 0) << "0.5 rounds to even";
+
+  TVariable pixels(0);
+  pixels.dimArrayZero(2);
+  pixels.a.setInteger(1, 0xFF00FF);
+  EXPECT_EQ(pixels.a.store(), TElementStore::integers);
+  EXPECT_EQ(pixels.a.integerAt(1), 0xFF00FF);
+}
+
+TEST(ArrayStore, CopiesAreIndependentAndKeepTheStore) {
+  for (const TStoreCase& c : storeCases) {
+    SCOPED_TRACE(c.what);
+    TVariable v(c.element);
+    v.dimArray(3);
+    TElements copied(v.a);
+    TElements assigned;
+    assigned = v.a;
+    TElements replaced;
+    replaced.refill(7, TValue(u"old"));
+    replaced.replaceWith(v.a);
+    v.a.set(0, TValue(u"changed"));
+    for (const TElements* copy : {&copied, &assigned, &replaced}) {
+      EXPECT_EQ(copy->store(), c.store);
+      ASSERT_EQ(copy->size(), 3u);
+      for (const TValue& element : *copy) EXPECT_TRUE(sameValue(element, c.element));
+    }
+    TElements moved(std::move(copied));
+    EXPECT_EQ(moved.store(), c.store);
+    EXPECT_TRUE(sameValue(moved[2], c.element));
+  }
+}
+
+TEST(ArrayStore, AListOfValuesKeepsCellsOnlyWhenAllAreOfOneNumberGroup) {
+  struct Case {
+    const char* what;
+    std::vector<TValue> values;
+    TElementStore store;
+  };
+  const Case cases[] = {
+      {"integers", {TValue(1), TValue(-2)}, TElementStore::integers},
+      {"reals", {TValue(1.5), TValue(-0.0)}, TElementStore::reals},
+      {"booleans", {TValue(true), TValue(false)}, TElementStore::booleans},
+      {"integer and real", {TValue(1), TValue(1.5)}, TElementStore::general},
+      {"boolean and integer", {TValue(true), TValue(1)}, TElementStore::general},
+      {"texts", {TValue(u"A"), TValue(u"B")}, TElementStore::general},
+      {"nothing", {}, TElementStore::general},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TElements elements;
+    elements.refill(c.values);
+    EXPECT_EQ(elements.store(), c.store);
+    ASSERT_EQ(elements.size(), c.values.size());
+    for (size_t i = 0; i < c.values.size(); ++i) EXPECT_TRUE(sameValue(elements[i], c.values[i])) << i;
+  }
+}
+
+TEST(ArrayStore, ReleasingOrRefillingGivesTheCellsBack) {
+  TElements elements;
+  elements.refill(1000, TValue(4));
+  EXPECT_TRUE(elements.holdsMemory());
+  elements.refill(0, TValue(4));
+  EXPECT_FALSE(elements.holdsMemory());
+  EXPECT_TRUE(elements.empty());
+  elements.refill(10, TValue(2.5));
+  elements.release();
+  EXPECT_FALSE(elements.holdsMemory());
+  EXPECT_EQ(elements.bytesHeld(), 0u);
 }
 
 TEST(VariableConstruction, FreshVariablesAreScalarsWithoutSender) {
