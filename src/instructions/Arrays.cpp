@@ -85,8 +85,7 @@ int32_t TInstructionARRAYCOPY::step(int32_t now) {
     failOnLine(u"TARGET and SOURCE must be different for ARRAYCOPY.");
     return now;
   }
-  target->dim = true;
-  target->d1 = 0;
+  target->becomeArrayHolder();
   if (source->a.empty()) {
     failOnLine(u"Array in SOURCE is empty.");
     return now;

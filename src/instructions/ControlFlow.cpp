@@ -111,8 +111,7 @@ int32_t TInstructionNEXT::step(int32_t now) {
   }
   const int64_t value = loop->toInt();
   if (value == target) return now;
-  loop->group = groupInteger;
-  loop->d1 = static_cast<int64_t>(static_cast<uint64_t>(value) + static_cast<uint64_t>(int64_t{dir}));
+  loop->holdInteger(static_cast<int64_t>(static_cast<uint64_t>(value) + static_cast<uint64_t>(int64_t{dir})));
   return jump - 1;
 }
 

@@ -17,13 +17,12 @@ std::filesystem::path textFilePath(const TProgramData& data, const TText& name) 
   return data.workFolder / (narrow(name) + ".txt");
 }
 
-// An array holder of the lines as texts, at index 0; the holder holds the
-// empty text.
+// An array holder of the lines as texts, at index 0; the holder's own group
+// is text.
 TVariable arrayOfLines(std::vector<TText>& lines) {
   TVariable holder{TText()};
   holder.a.refillWithTexts(std::move(lines));
-  holder.dim = true;
-  holder.d1 = 0;
+  holder.becomeArrayHolder();
   return holder;
 }
 

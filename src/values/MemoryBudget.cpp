@@ -1,6 +1,7 @@
 #include "values/MemoryBudget.h"
 
 #include <malloc.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,10 +41,28 @@ void setRunLimit(uint64_t bytes) { chosenLimit = std::clamp<uint64_t>(bytes, 1, 
 
 int64_t bytesInUse() { return counting::thisThread.inUse; }
 
+namespace {
+
+constexpr uintptr_t hugePage = uintptr_t{2} << 20;
+
+// Asks for the block's whole 2 MB pages to come as huge pages when touched:
+// filling a large array then takes one page fault in 512.
+void preferHugePages([[maybe_unused]] void* block, [[maybe_unused]] size_t bytes) {
+#ifdef MADV_HUGEPAGE
+  const auto start = reinterpret_cast<uintptr_t>(block);
+  const uintptr_t first = (start + hugePage - 1) & ~(hugePage - 1);
+  const uintptr_t last = (start + bytes) & ~(hugePage - 1);
+  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#endif
+}
+
+}  // namespace
+
 void* allocateZeroed(size_t bytes) {
   if (counting::refuses(bytes)) throw std::bad_alloc();
   void* block = std::calloc(bytes, 1);
   if (block == nullptr) throw std::bad_alloc();
+  if (bytes >= 2 * hugePage) preferHugePages(block, bytes);
   counting::thisThread.inUse += static_cast<int64_t>(::malloc_usable_size(block));
   return block;
 }

@@ -119,7 +119,7 @@ TText TValue::toStr() const {
       return widen(std::string_view(buffer, static_cast<size_t>(written.ptr - buffer)));
     }
     case groupReal: return widen(realText(d2));
-    default: return d3;
+    default: return d3.text();
   }
 }
 
@@ -202,18 +202,17 @@ const TValue& TVariable::noElement() {
 }
 
 void TVariable::becomeText(const TValue& value) {
-  TValue::operator=(value);
-  releaseElements();
+  TValue text = value;  // before anything changes: `value` may be one of our elements
+  becomeText(std::move(text));
 }
 
 void TVariable::becomeText(TValue&& value) {
+  if (dim) dropOwnText();
   TValue::operator=(std::move(value));
   releaseElements();
 }
 
 void TVariable::freeElements() { a.release(); }
-
-void TVariable::freeText() { TText().swap(d3); }
 
 TVariable TVariable::copyvar() const {
   TVariable copy(current());
@@ -343,14 +342,12 @@ size_t TElements::bytesHeld() const {
 void TVariable::dimArray(int32_t count) {
   const TValue element = current();
   replaceElements(count, element);
-  d1 = 0;
-  dim = true;
+  becomeArrayHolder();
 }
 
 void TVariable::dimArrayZero(int32_t count) {
   replaceElements(count, TValue(int64_t{0}));
-  d1 = 0;
-  dim = true;
+  becomeArrayHolder();
 }
 
 }  // namespace tundrix

@@ -5,8 +5,11 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <new>
+#include <utility>
 #include <vector>
 
+#include "values/SharedText.h"
 #include "values/Text.h"
 
 namespace tundrix {
@@ -54,24 +57,52 @@ constexpr double realArithmetic(double x, double y) {
   if constexpr (op == TArithmetic::divide) return y == 0.0 ? 0.0 : x / y;
 }
 
-// One scalar value. Only the field of its group is meaningful.
+// One scalar value: its group and 8 bytes, which hold the number or, for a
+// text, the pointer to its shared characters. Only the field of its group
+// is meaningful; a text's field is alive only while the group is text.
 class TValue {
  public:
   int32_t group = groupBoolean;
   union {
     bool d0;
-    int64_t d1 = 0;
+    int64_t d1;
     double d2;
+    TSharedText d3;
   };
-  TText d3;
 
-  TValue() = default;
+  TValue() noexcept { d1 = 0; }
   explicit TValue(bool b) : group(groupBoolean) { d1 = 0; d0 = b; }
   explicit TValue(int i) : TValue(int64_t{i}) {}
   explicit TValue(int64_t i) : group(groupInteger) { d1 = i; }
   explicit TValue(double d) : group(groupReal) { d2 = d; }
-  explicit TValue(TText s) : group(groupText), d3(std::move(s)) {}
-  explicit TValue(const char16_t* s) : TValue(TText(s)) {}
+  explicit TValue(TTextView s) : group(groupText), d3(s) {}
+  explicit TValue(const TText& s) : TValue(TTextView(s)) {}
+  explicit TValue(const char16_t* s) : TValue(TTextView(s)) {}
+  explicit TValue(TSharedText s) : group(groupText), d3(std::move(s)) {}
+
+  TValue(const TValue& other) noexcept : group(other.group) { copyField(other); }
+  TValue(TValue&& other) noexcept : group(other.group) { takeField(other); }
+  TValue& operator=(const TValue& other) noexcept {
+    if (this != &other) {
+      if (group == groupText && other.group == groupText) {
+        d3 = other.d3;
+      } else {
+        dropText();
+        group = other.group;
+        copyField(other);
+      }
+    }
+    return *this;
+  }
+  TValue& operator=(TValue&& other) noexcept {
+    if (this != &other) {
+      dropText();
+      group = other.group;
+      takeField(other);
+    }
+    return *this;
+  }
+  ~TValue() { dropText(); }
 
   TText toStr() const;
   // Inline for an integer, the common case of pixels, colours and counts.
@@ -96,9 +127,33 @@ class TValue {
     return TValue(integerArithmetic<op>(toInt(), v2.toInt()));
   }
 
+ protected:
+  // Ends the text's part in the field, if the value holds a text; the group
+  // is then the caller's to set.
+  void dropText() noexcept {
+    if (group == groupText) [[unlikely]] {
+      d3.~TSharedText();
+      d1 = 0;
+    }
+  }
+
  private:
   int64_t convertedToInt() const;
+  void copyField(const TValue& other) noexcept {
+    if (other.group == groupText) [[unlikely]] {
+      new (&d3) TSharedText(other.d3);
+    } else {
+      d1 = other.d1;
+    }
+  }
+  // A text moves its pointer and leaves an empty text behind.
+  void takeField(TValue& other) noexcept {
+    d1 = other.d1;
+    if (other.group == groupText) other.d1 = 0;
+  }
 };
+
+static_assert(sizeof(TValue) == 16);
 
 // How an array keeps its elements: plain cells while every element is of one
 // number group (8 bytes an integer or a real, a byte a boolean), general
@@ -267,8 +322,6 @@ class TVariable : private TValue {
   TElements a;  // the elements of an array holder
   TVarLink sender;        // the variable this one was copied from
 
-  static constexpr size_t shortText = 7;  // what a text holds without the heap
-
   TVariable() = default;
   explicit TVariable(bool b) : TValue(b) {}
   explicit TVariable(int i) : TValue(i) {}
@@ -277,6 +330,31 @@ class TVariable : private TValue {
   explicit TVariable(TText s) : TValue(std::move(s)) {}
   explicit TVariable(const char16_t* s) : TValue(s) {}
   explicit TVariable(TValue v) : TValue(std::move(v)) {}
+
+  // An array holder's own group stays what it was, but its field is its
+  // index: a holder whose group is text holds no text (see ownsText()).
+  TVariable(const TVariable& other) : TValue(other.fieldAsValue()), dim(other.dim), a(other.a), sender(other.sender) {
+    group = other.group;
+  }
+  TVariable(TVariable&& other) noexcept
+      : TValue(other.fieldAsValue()), dim(other.dim), a(std::move(other.a)), sender(other.sender) {
+    group = other.group;
+  }
+  TVariable& operator=(const TVariable& other) {
+    if (this != &other) {
+      assignField(other);
+      a = other.a;
+    }
+    return *this;
+  }
+  TVariable& operator=(TVariable&& other) noexcept {
+    if (this != &other) {
+      assignField(other);
+      a = std::move(other.a);
+    }
+    return *this;
+  }
+  ~TVariable() { dropOwnText(); }
 
   // Number recognition: 1 integer form, 2 real form, -1 no number.
   static int32_t getType(TTextView s);
@@ -337,7 +415,7 @@ class TVariable : private TValue {
   }
   // Whether the variable holds no text and no elements: storing a number in
   // it then frees nothing.
-  bool holdsNothingOnTheHeap() const { return d3.capacity() <= shortText && d3.empty() && !a.holdsMemory(); }
+  bool holdsNothingOnTheHeap() const { return (!ownsText() || d3.empty()) && !a.holdsMemory(); }
   // Takes the group and value of a number; for a variable that holds nothing
   // on the heap (see above).
   void takeNumber(const TValue& value) {
@@ -346,21 +424,42 @@ class TVariable : private TValue {
     dim = false;
   }
   void becomeInteger(int64_t value) {
+    dropOwnText();
     group = groupInteger;
     d1 = value;
     becomeNumber();
   }
   void becomeBoolean(bool value) {
+    dropOwnText();
     group = groupBoolean;
     d1 = 0;
     d0 = value;
     becomeNumber();
   }
   void becomeReal(double value) {
+    dropOwnText();
     group = groupReal;
     d2 = value;
     becomeNumber();
   }
+  // Holds an integer from now on, keeping its links: a loop counter's step.
+  void holdInteger(int64_t value) {
+    dropOwnText();
+    group = groupInteger;
+    d1 = value;
+  }
+  // Becomes an array holder at index 0, its elements as they are. The
+  // holder keeps its group; its field holds the index, so a text it held is
+  // let go.
+  void becomeArrayHolder() {
+    const int32_t ownGroup = group;
+    dropOwnText();
+    group = ownGroup;
+    d1 = 0;
+    dim = true;
+  }
+  // Whether the variable's field holds a text of its own: a text scalar.
+  bool ownsText() const { return group == groupText && !dim; }
   // Becomes an array of `count` copies of the current value (count < 0 counts as 0).
   void dimArray(int32_t count);
   // Becomes an array of `count` integer zeros (count < 0 counts as 0).
@@ -382,27 +481,44 @@ class TVariable : private TValue {
   };
 
   static const TValue& noElement();
+  // Lets the variable's own text go, if it holds one, leaving a number's
+  // field; the group is then the caller's to set.
+  void dropOwnText() noexcept {
+    if (group == groupText) [[unlikely]] {
+      if (!dim) d3.~TSharedText();
+      group = groupInteger;
+      d1 = 0;
+    }
+  }
+  // The group and field as a value: a holder's index stands as an integer.
+  TValue fieldAsValue() const {
+    if (!dim || group != groupText) return static_cast<const TValue&>(*this);
+    return TValue(d1);
+  }
+  void assignField(const TVariable& other) {
+    TValue field = other.fieldAsValue();
+    dropOwnText();
+    TValue::operator=(std::move(field));
+    group = other.group;
+    dim = other.dim;
+    sender = other.sender;
+  }
   void becomeText(const TValue& value);
   void becomeText(TValue&& value);
   void freeElements();
-  void freeText();
   void replaceElements(int32_t count, const TValue& element);
   // The checks are inline and cheap; the freeing is not.
   void releaseElements() {
     dim = false;
     if (a.holdsMemory()) [[unlikely]] freeElements();
   }
-  void releaseText() {
-    if (!d3.empty() || d3.capacity() > shortText) [[unlikely]] freeText();
-  }
   // The group and value of a boolean, integer or real; the text is released.
   void setNumber(const TValue& value) {
+    dropOwnText();
     group = value.group;
     std::memcpy(&d1, &value.d1, sizeof d1);  // the whole of the number's field
-    releaseText();
   }
   void becomeNumber() {
-    releaseText();
     releaseElements();
     sender = TVarLink();
   }

@@ -26,7 +26,7 @@ class ArraysTest : public ::testing::Test {
   TVariable& setArray(const char16_t* name, const std::vector<TValue>& elements, int64_t index = 0) {
     TVariable array(int64_t{0});
     array.a.refill(elements);
-    array.dim = true;
+    array.becomeArrayHolder();
     array.d1 = index;
     return set(name, std::move(array));
   }

@@ -41,7 +41,7 @@ class FilesTest : public ::testing::Test {
   void setArray(const char16_t* name, const std::vector<TValue>& elements, int64_t index = 0) {
     TVariable array{TText()};
     array.a.refill(elements);
-    array.dim = true;
+    array.becomeArrayHolder();
     array.d1 = index;
     set(name, std::move(array));
   }

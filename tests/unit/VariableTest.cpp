@@ -525,9 +525,9 @@ TEST(VariableCopy, CopyOfAScalarIsAnIndependentScalar) {
 
   TVariable source(u"ABC");
   TVariable copy = source.copyvar();
-  source.d3 = u"SOURCE";
+  source.d3 = TSharedText(u"SOURCE");
   EXPECT_EQ(narrow(copy.toStr()), "ABC");
-  copy.d3 = u"COPY";
+  copy.d3 = TSharedText(u"COPY");
   EXPECT_EQ(narrow(source.toStr()), "SOURCE");
 }
 
@@ -545,7 +545,7 @@ TEST(VariableCopy, CopyOfAnArrayHolderIsAScalarOfItsCurrentElement) {
   EXPECT_EQ(narrow(copy.toStr()), "third");
   EXPECT_TRUE(copy.sender.empty());
 
-  copy.d3 = u"changed";
+  copy.d3 = TSharedText(u"changed");
   EXPECT_EQ(narrow(holder.a[2].toStr()), "third");
   holder.a.set(2, TValue(0));
   EXPECT_EQ(narrow(copy.toStr()), "changed");
@@ -584,9 +584,8 @@ TEST(VariableArray, DimArrayFillsWithCopiesOfTheCurrentValue) {
 
   TVariable v(u"A");
   v.dimArray(3);
-  EXPECT_EQ(v.group, groupText);  // the holder keeps its own group
-  EXPECT_EQ(narrow(v.d3), "A");
-  v.a.set(0, TValue(u"B"));          // elements are separate copies
+  EXPECT_EQ(v.d1, 0);  // the holder's own field is its index
+  v.a.set(0, TValue(u"B"));  // elements are separate copies
   EXPECT_EQ(narrow(v.a[1].toStr()), "A");
 }
 
@@ -814,6 +813,87 @@ TEST(ArrayStore, ReleasingOrRefillingGivesTheCellsBack) {
   elements.release();
   EXPECT_FALSE(elements.holdsMemory());
   EXPECT_EQ(elements.bytesHeld(), 0u);
+}
+
+// ------------------------------------------------------- shared texts
+
+TEST(SharedText, CopiesShareTheCharactersAndTheLastHolderLetsThemGo) {
+  const TValue text(u"SHARED");
+  EXPECT_EQ(text.d3.holders(), 1u);
+  {
+    const TValue copy = text;
+    TVariable variable(text);
+    EXPECT_EQ(text.d3.holders(), 3u);
+    EXPECT_EQ(copy.d3.view().data(), text.d3.view().data()) << "a copy copies no character";
+    EXPECT_EQ(narrow(variable.toStr()), "SHARED");
+  }
+  EXPECT_EQ(text.d3.holders(), 1u);
+
+  TValue moved = text;
+  const TValue taken = std::move(moved);
+  EXPECT_EQ(text.d3.holders(), 2u);
+  EXPECT_EQ(moved.group, groupText);
+  EXPECT_TRUE(moved.d3.empty()) << "a moved text leaves the empty text";
+  EXPECT_EQ(TValue(u"").d3.holders(), 0u) << "the empty text holds nothing";
+}
+
+// Every way a variable stops holding a text lets the text go.
+TEST(SharedText, AVariableThatTakesAnotherValueLetsItsTextGo) {
+  struct Case {
+    const char* what;
+    void (*change)(TVariable& v);
+    uint64_t holdersAfter;  // the kept copy and the elements that copy it
+  };
+  const Case cases[] = {
+      {"an integer", [](TVariable& v) { v.becomeInteger(1); }, 1},
+      {"a boolean", [](TVariable& v) { v.becomeBoolean(true); }, 1},
+      {"a real", [](TVariable& v) { v.becomeReal(0.5); }, 1},
+      {"a number as a value", [](TVariable& v) { v.becomeScalar(TValue(3)); }, 1},
+      {"another text", [](TVariable& v) { v.becomeScalar(TValue(u"OTHER")); }, 1},
+      {"a loop counter's step", [](TVariable& v) { v.holdInteger(2); }, 1},
+      {"an array", [](TVariable& v) { v.dimArray(2); }, 3},
+      {"an array of zeros", [](TVariable& v) { v.dimArrayZero(2); }, 1},
+      {"an array holder", [](TVariable& v) { v.becomeArrayHolder(); }, 1},
+      {"a copy of a number", [](TVariable& v) { v = TVariable(4); }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TValue kept(u"KEPT");
+    TVariable v(kept);
+    ASSERT_EQ(kept.d3.holders(), 2u);
+    c.change(v);
+    EXPECT_EQ(kept.d3.holders(), c.holdersAfter);
+  }
+}
+
+// A holder keeps its group, but its field is its index: never read as a text.
+TEST(SharedText, AHolderWhoseGroupIsTextIsCopiedMovedAndReplacedByItsIndex) {
+  TVariable holder(u"T");
+  holder.dimArray(8);
+  holder.d1 = 5;
+  ASSERT_EQ(holder.group, groupText);
+  ASSERT_FALSE(holder.ownsText());
+
+  TVariable copied(holder);
+  TVariable assigned(u"OLD");
+  assigned = holder;
+  TVariable moved(std::move(copied));
+  for (const TVariable* v : {&assigned, &moved}) {
+    EXPECT_TRUE(v->dim);
+    EXPECT_EQ(v->group, groupText);
+    EXPECT_EQ(v->d1, 5);
+    EXPECT_EQ(narrow(v->toStr()), "T");
+  }
+
+  TVariable scalar(u"S");
+  scalar = holder;
+  scalar = TVariable(u"AGAIN");
+  EXPECT_EQ(narrow(scalar.toStr()), "AGAIN");
+  holder.becomeScalar(TValue(u"X"));
+  EXPECT_FALSE(holder.dim);
+  EXPECT_EQ(narrow(holder.toStr()), "X");
+  moved.becomeInteger(3);
+  EXPECT_EQ(moved.toInt(), 3);
 }
 
 TEST(VariableConstruction, FreshVariablesAreScalarsWithoutSender) {
