@@ -43,16 +43,32 @@ int64_t bytesInUse() { return counting::thisThread.inUse; }
 
 namespace {
 
+constexpr uintptr_t smallPage = 4096;
 constexpr uintptr_t hugePage = uintptr_t{2} << 20;
 
-// Asks for the block's whole 2 MB pages to come as huge pages when touched:
-// filling a large array then takes one page fault in 512.
-void preferHugePages([[maybe_unused]] void* block, [[maybe_unused]] size_t bytes) {
-#ifdef MADV_HUGEPAGE
+// The whole pages of a block of `align`-sized pages inside [start, start + bytes).
+struct TPageRange {
+  uintptr_t first;
+  uintptr_t last;
+};
+TPageRange wholePages(void* block, size_t bytes, uintptr_t align) {
   const auto start = reinterpret_cast<uintptr_t>(block);
-  const uintptr_t first = (start + hugePage - 1) & ~(hugePage - 1);
-  const uintptr_t last = (start + bytes) & ~(hugePage - 1);
-  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  return {(start + align - 1) & ~(align - 1), (start + bytes) & ~(align - 1)};
+}
+
+// Maps a large block's pages at once, as huge pages where it can: a program
+// that fills its array then takes no page fault, and the pages cost one
+// fault in 512 to map.
+void mapPagesNow([[maybe_unused]] void* block, [[maybe_unused]] size_t bytes) {
+#ifdef MADV_HUGEPAGE
+  if (const TPageRange huge = wholePages(block, bytes, hugePage); huge.last > huge.first) {
+    ::madvise(reinterpret_cast<void*>(huge.first), huge.last - huge.first, MADV_HUGEPAGE);
+  }
+#endif
+#ifdef MADV_POPULATE_WRITE
+  if (const TPageRange pages = wholePages(block, bytes, smallPage); pages.last > pages.first) {
+    ::madvise(reinterpret_cast<void*>(pages.first), pages.last - pages.first, MADV_POPULATE_WRITE);
+  }
 #endif
 }
 
@@ -62,7 +78,7 @@ void* allocateZeroed(size_t bytes) {
   if (counting::refuses(bytes)) throw std::bad_alloc();
   void* block = std::calloc(bytes, 1);
   if (block == nullptr) throw std::bad_alloc();
-  if (bytes >= 2 * hugePage) preferHugePages(block, bytes);
+  if (bytes >= 2 * hugePage) mapPagesNow(block, bytes);
   counting::thisThread.inUse += static_cast<int64_t>(::malloc_usable_size(block));
   return block;
 }
