@@ -28,15 +28,16 @@ class TVarTable {
 
   // The place of one name. Entries never move once made, so compiled code
   // keeps pointers to them; everything else about them is the table's.
+  // What every assignment reads and writes comes first.
   struct Entry {
-    TText name;
-    TVariable var;
+    State state = State::empty;
+    Slot slot = noSlot;
     // Counts the variables the entry has owned: a link names one of them.
     // It only ever grows, so a link to an earlier variable never matches.
     uint64_t generation = 0;
-    TVarLink aliasOf;         // while an alias
-    Slot slot = noSlot;
-    State state = State::empty;
+    TVariable var;
+    TVarLink aliasOf;  // while an alias
+    TText name;
   };
 
   TVarTable() = default;

@@ -319,8 +319,24 @@ class TVariable : private TValue {
   using TValue::d2;
   using TValue::d3;
   bool dim = false;
-  TElements a;  // the elements of an array holder
-  TVarLink sender;        // the variable this one was copied from
+  TVarLink sender;  // the variable this one was copied from
+
+ private:
+  friend class TVarTable;
+  // Copying a variable never copies its place in a table.
+  struct SelfLink {
+    TVarLink link;
+    SelfLink() = default;
+    SelfLink(const SelfLink&) {}
+    SelfLink& operator=(const SelfLink&) { return *this; }
+  };
+
+  SelfLink self_;
+
+ public:
+  // The elements of an array holder: last, so that the fields every
+  // assignment reads and writes share as few cache lines as they can.
+  TElements a;
 
   TVariable() = default;
   explicit TVariable(bool b) : TValue(b) {}
@@ -333,11 +349,11 @@ class TVariable : private TValue {
 
   // An array holder's own group stays what it was, but its field is its
   // index: a holder whose group is text holds no text (see ownsText()).
-  TVariable(const TVariable& other) : TValue(other.fieldAsValue()), dim(other.dim), a(other.a), sender(other.sender) {
+  TVariable(const TVariable& other) : TValue(other.fieldAsValue()), dim(other.dim), sender(other.sender), a(other.a) {
     group = other.group;
   }
   TVariable(TVariable&& other) noexcept
-      : TValue(other.fieldAsValue()), dim(other.dim), a(std::move(other.a)), sender(other.sender) {
+      : TValue(other.fieldAsValue()), dim(other.dim), sender(other.sender), a(std::move(other.a)) {
     group = other.group;
   }
   TVariable& operator=(const TVariable& other) {
@@ -472,14 +488,6 @@ class TVariable : private TValue {
  private:
   friend class TVarTable;
 
-  // Copying a variable never copies its place in a table.
-  struct SelfLink {
-    TVarLink link;
-    SelfLink() = default;
-    SelfLink(const SelfLink&) {}
-    SelfLink& operator=(const SelfLink&) { return *this; }
-  };
-
   static const TValue& noElement();
   // Lets the variable's own text go, if it holds one, leaving a number's
   // field; the group is then the caller's to set.
@@ -522,8 +530,6 @@ class TVariable : private TValue {
     releaseElements();
     sender = TVarLink();
   }
-
-  SelfLink self_;
 };
 
 }  // namespace tundrix
