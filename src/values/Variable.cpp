@@ -132,6 +132,8 @@ int64_t TValue::convertedToInt() const {
   }
 }
 
+TValue TValue::joinedWith(const TValue& v2) const { return TValue(toStr() + v2.toStr()); }
+
 double TValue::toReal() const {
   switch (group) {
     case groupBoolean: return d0 ? 1.0 : 0.0;
@@ -256,12 +258,10 @@ void TElements::allocateCells(TElementStore store, size_t count) {
   if (count > 0) cells_ = memory::allocateZeroed(count * cellBytes(store));
 }
 
-void TElements::release() {
-  if (cells_ != nullptr) memory::releaseZeroed(cells_);
+void TElements::freeMemory() noexcept {
+  memory::releaseZeroed(cells_);
   cells_ = nullptr;
   std::vector<TValue>().swap(values_);
-  size_ = 0;
-  store_ = TElementStore::general;
 }
 
 void TElements::refill(size_t count, const TValue& element) {
@@ -315,13 +315,6 @@ void TElements::copyFrom(const TElements& other) {
   }
   allocateCells(other.store_, other.size_);
   if (size_ > 0) std::memcpy(cells_, other.cells_, size_ * cellBytes(store_));
-}
-
-void TElements::takeFrom(TElements& other) noexcept {
-  cells_ = std::exchange(other.cells_, nullptr);
-  size_ = std::exchange(other.size_, 0);
-  values_ = std::move(other.values_);
-  store_ = std::exchange(other.store_, TElementStore::general);
 }
 
 void TElements::becomeGeneral() {

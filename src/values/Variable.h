@@ -122,7 +122,7 @@ class TValue {
   // Text joins the two texts; a real makes the result real; else integers.
   template <TArithmetic op>
   TValue arithmetic(const TValue& v2) const {
-    if (group == groupText || v2.group == groupText) return TValue(toStr() + v2.toStr());
+    if (group == groupText || v2.group == groupText) [[unlikely]] return joinedWith(v2);
     if (group == groupReal || v2.group == groupReal) return TValue(realArithmetic<op>(toReal(), v2.toReal()));
     return TValue(integerArithmetic<op>(toInt(), v2.toInt()));
   }
@@ -139,6 +139,8 @@ class TValue {
 
  private:
   int64_t convertedToInt() const;
+  // The two text forms joined: what arithmetic with a text gives.
+  [[gnu::noinline]] TValue joinedWith(const TValue& v2) const;
   void copyField(const TValue& other) noexcept {
     if (other.group == groupText) [[unlikely]] {
       new (&d3) TSharedText(other.d3);
@@ -181,7 +183,9 @@ class TElements {
     }
     return *this;
   }
-  ~TElements() { release(); }
+  ~TElements() {
+    if (holdsMemory()) [[unlikely]] freeMemory();
+  }
 
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
@@ -219,7 +223,11 @@ class TElements {
   void refill(const std::vector<TValue>& values);
   // One text element a line.
   void refillWithTexts(std::vector<TText>&& lines);
-  void release();
+  void release() {
+    if (holdsMemory()) [[unlikely]] freeMemory();
+    size_ = 0;
+    store_ = TElementStore::general;
+  }
   // Becomes a copy of `other`, the old elements released first so that only
   // one of the two is held at a time.
   void replaceWith(const TElements& other);
@@ -293,10 +301,16 @@ class TElements {
     if (store_ != TElementStore::general) becomeGeneral();
     values_[i] = std::forward<Value>(value);
   }
+  void freeMemory() noexcept;
   // Turns the cells into general values, every element keeping its value.
   void becomeGeneral();
   void copyFrom(const TElements& other);
-  void takeFrom(TElements& other) noexcept;
+  void takeFrom(TElements& other) noexcept {
+    cells_ = std::exchange(other.cells_, nullptr);
+    size_ = std::exchange(other.size_, 0);
+    values_ = std::move(other.values_);
+    store_ = std::exchange(other.store_, TElementStore::general);
+  }
   // Zeroed cells for `count` elements of the store given.
   void allocateCells(TElementStore store, size_t count);
   static size_t cellBytes(TElementStore store) { return store == TElementStore::booleans ? 1 : 8; }
@@ -349,12 +363,9 @@ class TVariable : private TValue {
 
   // An array holder's own group stays what it was, but its field is its
   // index: a holder whose group is text holds no text (see ownsText()).
-  TVariable(const TVariable& other) : TValue(other.fieldAsValue()), dim(other.dim), sender(other.sender), a(other.a) {
-    group = other.group;
-  }
-  TVariable(TVariable&& other) noexcept
-      : TValue(other.fieldAsValue()), dim(other.dim), sender(other.sender), a(std::move(other.a)) {
-    group = other.group;
+  TVariable(const TVariable& other) : TValue(), dim(other.dim), sender(other.sender), a(other.a) { copyField(other); }
+  TVariable(TVariable&& other) noexcept : TValue(), dim(other.dim), sender(other.sender), a(std::move(other.a)) {
+    copyField(other);
   }
   TVariable& operator=(const TVariable& other) {
     if (this != &other) {
@@ -498,16 +509,19 @@ class TVariable : private TValue {
       d1 = 0;
     }
   }
-  // The group and field as a value: a holder's index stands as an integer.
-  TValue fieldAsValue() const {
-    if (!dim || group != groupText) return static_cast<const TValue&>(*this);
-    return TValue(d1);
-  }
-  void assignField(const TVariable& other) {
-    TValue field = other.fieldAsValue();
-    dropOwnText();
-    TValue::operator=(std::move(field));
+  // Takes the group and field of `other` into a field that holds no text.
+  void copyField(const TVariable& other) noexcept {
     group = other.group;
+    if (other.ownsText()) [[unlikely]] {
+      new (&d3) TSharedText(other.d3);
+    } else {
+      std::memcpy(&d1, &other.d1, sizeof d1);  // a number, or a holder's index
+    }
+  }
+  void assignField(const TVariable& other) noexcept {
+    if (&other == this) return;
+    dropOwnText();
+    copyField(other);
     dim = other.dim;
     sender = other.sender;
   }
