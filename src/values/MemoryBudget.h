@@ -59,9 +59,9 @@ class TSlicePause {
 };
 
 // A block of `bytes` zeros, counted and refused as operator new counts and
-// refuses (std::bad_alloc). Large blocks come as fresh pages that the system
-// zeroes when first touched, so an untouched part costs no time. Given back
-// with releaseZeroed().
+// refuses (std::bad_alloc). A large block has its pages mapped at once, as
+// huge pages where the system allows, so filling it takes no page faults.
+// Given back with releaseZeroed().
 void* allocateZeroed(size_t bytes);
 void releaseZeroed(void* block) noexcept;
 

@@ -214,8 +214,6 @@ void TVariable::becomeText(TValue&& value) {
   releaseElements();
 }
 
-void TVariable::freeElements() { a.release(); }
-
 TVariable TVariable::copyvar() const {
   TVariable copy(current());
   copy.sender = self_.link;
@@ -275,7 +273,7 @@ void TElements::refill(size_t count, const TValue& element) {
   }
   allocateCells(store, count);
   // The cells start as zeros: a zero (an integer 0, a real +0.0, FALSE) needs
-  // no writing, so its pages are only touched when used.
+  // no writing.
   uint64_t bits = 0;
   std::memcpy(&bits, &element.d1, sizeof bits);
   if (store == TElementStore::booleans) bits = element.d0 ? 1 : 0;

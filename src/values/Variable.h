@@ -127,7 +127,7 @@ class TValue {
     return TValue(integerArithmetic<op>(toInt(), v2.toInt()));
   }
 
- protected:
+ private:
   // Ends the text's part in the field, if the value holds a text; the group
   // is then the caller's to set.
   void dropText() noexcept {
@@ -136,8 +136,6 @@ class TValue {
       d1 = 0;
     }
   }
-
- private:
   int64_t convertedToInt() const;
   // The two text forms joined: what arithmetic with a text gives.
   [[gnu::noinline]] TValue joinedWith(const TValue& v2) const;
@@ -518,8 +516,8 @@ class TVariable : private TValue {
       std::memcpy(&d1, &other.d1, sizeof d1);  // a number, or a holder's index
     }
   }
+  // For `other` not this variable.
   void assignField(const TVariable& other) noexcept {
-    if (&other == this) return;
     dropOwnText();
     copyField(other);
     dim = other.dim;
@@ -527,12 +525,10 @@ class TVariable : private TValue {
   }
   void becomeText(const TValue& value);
   void becomeText(TValue&& value);
-  void freeElements();
   void replaceElements(int32_t count, const TValue& element);
-  // The checks are inline and cheap; the freeing is not.
   void releaseElements() {
     dim = false;
-    if (a.holdsMemory()) [[unlikely]] freeElements();
+    a.release();
   }
   // The group and value of a boolean, integer or real; the text is released.
   void setNumber(const TValue& value) {
