@@ -36,6 +36,11 @@ class TEditorSystem : public TModeHost {
   TForm1* form1;
   TForm1* form2;
   bool prgRunning = false;
+  // Whether RUN lets the slice take fused runs of instructions (Fusion.h) in
+  // one step; they behave as the instructions one by one do, which tests
+  // check by turning them off.
+  bool fusesRuns = true;
+  size_t fusedRunCount() const { return fusedRuns_.size(); }
   bool prgListing = false;
   bool listPause = false;
   int32_t listnow = 0;
@@ -191,16 +196,21 @@ class TEditorSystem : public TModeHost {
   TText saveFailure_;  // why the last save failed, or empty
 
   // The program as the slice reads it: each instruction beside its fast
-  // flag. An instruction that sets the slice's size counts as not fast here
-  // and is told apart in the slow path, so that the loop need not read the
-  // size after every instruction.
+  // flag, and the fused run that starts there, if any (span > 0). An
+  // instruction that sets the slice's size, and one where a run starts,
+  // count as not fast here and are told apart in the slow path, so that the
+  // loop need not read the size or the span after every instruction.
   struct TCode {
     TStepFunction step;
     TInstruction* instruction;
+    TStepFunction runStep;
+    TInstruction* run;
+    int32_t span;
     bool fast;
     bool setsTiming;
   };
   std::vector<TCode> code_;
+  std::vector<std::unique_ptr<TInstruction>> fusedRuns_;
 
   TEditKeys editKeys_;
   TCommandLine commandLine_;

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "editor/Editor.h"
+#include "instructions/Fusion.h"
 #include "values/MemoryBudget.h"
 
 namespace tundrix {
@@ -132,10 +133,21 @@ void TEditorSystem::startRun() {
   presentText();
   fs->saveLastScreen();
   code_.clear();
-  for (const auto& instruction : compiler->prg) {
-    const bool setsTiming = instruction->kind == TKind::kSETTIMING;
-    code_.push_back(
-        TCode{instruction->stepFunction(), instruction.get(), instruction->fast && !setsTiming, setsTiming});
+  fusedRuns_.clear();
+  const auto& program = compiler->prg;
+  for (size_t at = 0; at < program.size(); ++at) {
+    TInstruction& instruction = *program[at];
+    const bool setsTiming = instruction.kind == TKind::kSETTIMING;
+    TCode code{instruction.stepFunction(), &instruction, nullptr, nullptr, 0, instruction.fast && !setsTiming, setsTiming};
+    TFusedRun run = fusesRuns ? fuseRunAt(program, at) : TFusedRun();
+    if (run.span > 0) {
+      code.runStep = run.step->stepFunction();
+      code.run = run.step.get();
+      code.span = run.span;
+      code.fast = false;
+      fusedRuns_.push_back(std::move(run.step));
+    }
+    code_.push_back(code);
   }
   prgRunning = true;
 }
@@ -206,7 +218,20 @@ TUNDRIX_CHUNK TEditorSystem::TChunkEnd TEditorSystem::runChunk(int32_t& nowAt, i
   for (; now < codes && counter < limit; ++counter) {
     const TCode& next = code[now];
     if (!next.fast) [[unlikely]] {
-      if (next.setsTiming) {
+      if (next.span > 0) {
+        // A run counts as all its instructions; where the slice has no room
+        // for all of them, its first instruction runs alone.
+        if (next.span <= limit - counter) {
+          now = next.runStep(*next.run, now);
+          counter += next.span - 1;
+          if (!d.runerror.empty()) {
+            end = TChunkEnd::runError;
+            break;
+          }
+          ++now;
+          continue;
+        }
+      } else if (next.setsTiming) {
         now = next.step(*next.instruction, now);
         if (!d.runerror.empty()) {
           end = TChunkEnd::runError;
@@ -215,8 +240,7 @@ TUNDRIX_CHUNK TEditorSystem::TChunkEnd TEditorSystem::runChunk(int32_t& nowAt, i
         ++now;
         limit = std::min(d.timing, chunkEnd);
         continue;
-      }
-      if (!fs->offscreen) {
+      } else if (!fs->offscreen) {
         end = TChunkEnd::slowWaits;
         break;
       }
@@ -251,6 +275,7 @@ void TEditorSystem::prgExit() {
   data->stack.clear();
   data->stack.shrink_to_fit();
   code_.clear();
+  fusedRuns_.clear();
   compiler->releaseProgram();
   data->removeVars();
   blankRow();

@@ -52,18 +52,10 @@ template <TArithmetic op>
   return now;
 }
 
-// The fast way: two scalar integers into a RESULT that holds a number or
-// nothing; everything else goes the general way.
+// The fast way, or else the general way.
 template <TArithmetic op>
 int32_t arithmetic(TInstruction& instruction, TProgramData& data, int32_t now) {
-  using State = TVarTable::State;
-  const TVarRef one = data.fixed.VARONE;
-  const TVarRef two = data.fixed.VARTWO;
-  if (one->state == State::owned && two->state == State::owned && one->var.group == groupInteger &&
-      two->var.group == groupInteger && !one->var.dim && !two->var.dim &&
-      data.vars.putIntegerIfPlain(data.fixed.RESULT, integerArithmetic<op>(one->var.d1, two->var.d1))) {
-    return now;
-  }
+  if (shortcut::arithmeticFast<op>(data)) return now;
   return arithmeticInGeneral<op>(instruction, data, now);
 }
 
@@ -113,12 +105,14 @@ int32_t TInstructionNOTEQUALTO::step(int32_t now) {
 }
 
 int32_t TInstructionLESSER::step(int32_t now) {
+  if (shortcut::lesserFast(*data)) return now;
   comparison(*this, *data, [](double x, double y) { return x < y; },
              [](const TValue& x, const TValue& y) { return x.lesser(y); });
   return now;
 }
 
 int32_t TInstructionGREATER::step(int32_t now) {
+  if (shortcut::greaterFast(*data)) return now;
   comparison(*this, *data, [](double x, double y) { return x > y; },
              [](const TValue& x, const TValue& y) { return x.greater(y); });
   return now;

@@ -32,6 +32,7 @@ void TInstructionASSIGN::prepare() {
     case groupText: literal_ = TValue(d3); break;
     default: source_ = vars().entryOf(d3); break;
   }
+  if (group != groupText && group != groupVariable) literalNumber_ = TVariable(literal_).number();
 }
 
 bool TInstructionASSIGN::nameAllowed() {
@@ -47,30 +48,14 @@ bool TInstructionASSIGN::nameAllowed() {
   return nameCheck_ == NameCheck::allowed;
 }
 
-// The fast way: a number from a literal or from a scalar variable into a
-// name that holds a number or nothing. Everything else goes the general way,
-// which is the whole of the rule.
 int32_t TInstructionASSIGN::step(int32_t now) {
-  using State = TVarTable::State;
-  TVarRef target = target_;
-  if (!plain_ || target->state == State::alias || (target->state == State::owned && target->var.dim)) [[unlikely]] {
-    return stepInGeneral(now);
-  }
-  if (source_ == nullptr) {
-    if (!vars().putNumber(target, literal_, TVarLink())) [[unlikely]] return stepInGeneral(now);
-    return now;
-  }
-  TVarRef source = source_;
-  if (source->state != State::owned || source->var.dim || source == target) [[unlikely]] return stepInGeneral(now);
-  if (!vars().putNumber(target, source->var.current(), TVarLink{source->slot, source->generation})) [[unlikely]] {
-    return stepInGeneral(now);
-  }
+  if (!assignsFast()) [[unlikely]] return stepInGeneral(now);
   return now;
 }
 
 int32_t TInstructionASSIGN::stepInGeneral(int32_t now) {
   if (nameCheck_ != NameCheck::allowed && !nameAllowed()) return now;
-  plain_ = colour_ == Colour::none;
+  plain_ = colour_ == Colour::none && source_ != target_ && group != groupText;
   TVariable* target = vars().at(target_);
   if (target != nullptr && target->dim) [[unlikely]] {
     assignIntoArray(*target);

@@ -25,14 +25,6 @@ TText TConditionInstruction::operands() const { return operandText(vv.get()) + u
 
 TText TInstructionSWITCH::operands() const { return operandText(vv.get()); }
 
-int32_t TInstructionIF::step(int32_t now) { return vv->toBoolean() ? now : jump; }
-
-int32_t TInstructionIFNOT::step(int32_t now) { return vv->toBoolean() ? jump : now; }
-
-int32_t TInstructionWHILE::step(int32_t now) { return vv->toBoolean() ? now : jump; }
-
-int32_t TInstructionUNTIL::step(int32_t now) { return vv->toBoolean() ? now : jump; }
-
 int32_t TInstructionCALL::step(int32_t now) {
   if (data->stack.size() >= memory::maxCallDepth) [[unlikely]] {
     fail(u"Out of memory.");

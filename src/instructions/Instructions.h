@@ -128,6 +128,38 @@ class TInstructionASSIGN : public TInstruction {
   TUNDRIX_STEP(TInstructionASSIGN)
   TText operands() const override;
 
+  // The fast way: a number from a literal or from a scalar variable into a
+  // name that holds a number or nothing. False, with nothing changed, where
+  // the assignment needs the general way, which is the whole of the rule.
+  [[gnu::always_inline]] bool assignsFast() {
+    TNumber number;
+    TVarLink sender;
+    return numberToStore(number, sender) && storesNumber(number, sender);
+  }
+  // The fast way in its two halves, for fused runs that go on with the
+  // number (Fusion.h): the number and the link to its source, and their
+  // store into the target. Each is false, with nothing changed, where the
+  // general way is needed.
+  [[gnu::always_inline]] bool numberToStore(TNumber& number, TVarLink& sender) const {
+    if (!plain_) [[unlikely]] return false;
+    if (source_ == nullptr) {
+      number = literalNumber_;
+      sender = TVarLink();
+      return true;
+    }
+    const TVarRef source = source_;
+    if (source->state != TVarTable::State::owned || source->var.dim || source->var.group == groupText) [[unlikely]] {
+      return false;
+    }
+    number = source->var.number();
+    sender = TVarLink{source->slot, source->generation};
+    return true;
+  }
+  [[gnu::always_inline]] bool storesNumber(TNumber number, TVarLink sender) {
+    return target_->state != TVarTable::State::alias && vars().putNumber(target_, number, sender);
+  }
+  TVarRef target() const { return target_; }
+
  private:
   [[gnu::cold, gnu::noinline]] int32_t stepInGeneral(int32_t now);
   void assignIntoArray(TVariable& array);
@@ -138,12 +170,14 @@ class TInstructionASSIGN : public TInstruction {
   TVarRef target_ = nullptr;
   TVarRef source_ = nullptr;
   TValue literal_;
+  TNumber literalNumber_;  // the literal, while it is a number
   // Whether the name may be assigned: not a reserved word, not a declared
   // SUB. The SUB names are known once the whole program is compiled and do
   // not change while it runs, so the answer is worked out at the first run.
   enum class NameCheck : uint8_t { unknown, refused, allowed } nameCheck_ = NameCheck::unknown;
   // The common case, taken by the fast way: an allowed name that is not a
-  // screen colour.
+  // screen colour and not the source's own name, and a source that is not a
+  // text literal.
   bool plain_ = false;
   [[gnu::cold, gnu::noinline]] bool nameAllowed();
   enum class Colour : uint8_t { none, text, back } colour_ = Colour::none;
@@ -211,6 +245,12 @@ class TInstructionCASE : public TConditionInstruction {
       : TConditionInstruction(TKind::kCASE, linenumber, d, fs) {}
   TUNDRIX_STEP(TInstructionCASE)
 };
+
+// Inline: fused runs (Fusion.h) end with them.
+inline int32_t TInstructionIF::step(int32_t now) { return vv->toBoolean() ? now : jump; }
+inline int32_t TInstructionIFNOT::step(int32_t now) { return vv->toBoolean() ? jump : now; }
+inline int32_t TInstructionWHILE::step(int32_t now) { return vv->toBoolean() ? now : jump; }
+inline int32_t TInstructionUNTIL::step(int32_t now) { return vv->toBoolean() ? now : jump; }
 
 class TInstructionSWITCH : public TInstruction {
  public:
@@ -323,6 +363,48 @@ TUNDRIX_INSTRUCTION_KINDS(TUNDRIX_DECLARE_SIMPLE_CLASS)
 #undef TUNDRIX_DECLARE_SIMPLE_CLASS
 #undef TUNDRIX_DECLARE_statement
 #undef TUNDRIX_DECLARE_simple
+
+// ---------------------------------------------------------------- fast ways of the shortcuts
+
+// The operations that the shortcuts compile to take VARONE and VARTWO and
+// leave RESULT. Their fast ways, shared by their steps and by fused runs
+// (Fusion.h): two scalar numbers in, the result into a RESULT that holds a
+// number or nothing. False, with nothing changed, where the general way is
+// needed.
+namespace shortcut {
+
+[[gnu::always_inline]] inline bool scalarsOfGroup(TVarRef one, TVarRef two, int32_t group) {
+  using State = TVarTable::State;
+  return one->state == State::owned && two->state == State::owned && one->var.group == group &&
+         two->var.group == group && !one->var.dim && !two->var.dim;
+}
+
+template <TArithmetic op>
+[[gnu::always_inline]] inline bool arithmeticFast(TProgramData& data) {
+  const TVarRef one = data.fixed.VARONE;
+  const TVarRef two = data.fixed.VARTWO;
+  return scalarsOfGroup(one, two, groupInteger) &&
+         data.vars.putIntegerIfPlain(data.fixed.RESULT, integerArithmetic<op>(one->var.d1, two->var.d1));
+}
+
+// Two integers compare as reals, as every two numbers do.
+template <typename Compare>
+[[gnu::always_inline]] inline bool comparisonFast(TProgramData& data, Compare compare) {
+  const TVarRef one = data.fixed.VARONE;
+  const TVarRef two = data.fixed.VARTWO;
+  return scalarsOfGroup(one, two, groupInteger) &&
+         data.vars.putBooleanIfPlain(data.fixed.RESULT, compare(static_cast<double>(one->var.d1),
+                                                                static_cast<double>(two->var.d1)));
+}
+
+[[gnu::always_inline]] inline bool lesserFast(TProgramData& data) {
+  return comparisonFast(data, [](double x, double y) { return x < y; });
+}
+[[gnu::always_inline]] inline bool greaterFast(TProgramData& data) {
+  return comparisonFast(data, [](double x, double y) { return x > y; });
+}
+
+}  // namespace shortcut
 
 // Makes an instruction of a kind whose keyword stands alone on its line, or
 // nullptr for a kind that the statement forms make.

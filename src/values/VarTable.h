@@ -83,22 +83,32 @@ class TVarTable {
   TVariable& putScalar(Slot slot, Value&& value, TVarLink sender = {}) {
     return putScalar(&entry(slot), std::forward<Value>(value), sender);
   }
-  // As putScalar() of a number into an entry whose variable holds nothing on
-  // the heap; false, with nothing changed, in every other case.
-  bool putNumber(Entry* e, const TValue& value, TVarLink sender) {
-    if (value.group == groupText || !e->var.holdsNothingOnTheHeap()) return false;
+  // As putScalar() of a number into an entry that is empty or holds a plain
+  // scalar (TVariable::isPlainScalar); false, with nothing changed, in every
+  // other case. An alias is the caller's to rule out.
+  [[gnu::always_inline]] bool putNumber(Entry* e, TNumber number, TVarLink sender) {
+    if (!e->var.isPlainScalar()) return false;
     TVariable& var = own(e);
-    var.takeNumber(value);
+    var.takeNumber(number);
     var.sender = sender;
     return true;
   }
-  // The same for an integer, without building a value at all.
-  bool putIntegerIfPlain(Entry* e, int64_t value) {
-    if (!e->var.holdsNothingOnTheHeap()) return false;
+  // The same for an integer or a boolean, without building a value at all;
+  // an alias under the name is replaced, as by putScalar().
+  [[gnu::always_inline]] bool putIntegerIfPlain(Entry* e, int64_t value) {
+    if (!e->var.isPlainScalar()) return false;
     TVariable& var = own(e);
     var.group = groupInteger;
     var.d1 = value;
-    var.dim = false;
+    var.sender = TVarLink();
+    return true;
+  }
+  [[gnu::always_inline]] bool putBooleanIfPlain(Entry* e, bool value) {
+    if (!e->var.isPlainScalar()) return false;
+    TVariable& var = own(e);
+    var.group = groupBoolean;
+    var.d1 = 0;
+    var.d0 = value;
     var.sender = TVarLink();
     return true;
   }
@@ -150,7 +160,7 @@ class TVarTable {
   void release(Entry& e);
 
   // The entry's variable as a new object: owned, a new generation, no alias.
-  TVariable& own(Entry* e) {
+  [[gnu::always_inline]] TVariable& own(Entry* e) {
     if (e->state != State::owned) {
       if (e->state == State::empty) ++entries_;
       e->aliasOf = TVarLink();

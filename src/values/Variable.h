@@ -30,6 +30,13 @@ struct TVarLink {
   friend bool operator==(const TVarLink&, const TVarLink&) = default;
 };
 
+// A boolean, integer or real as its group and the 8 bytes of its field: a
+// number on its way from one variable to another.
+struct TNumber {
+  int32_t group = groupInteger;
+  uint64_t bits = 0;
+};
+
 enum class TArithmetic { add, subtract, multiply, divide };
 
 // Integer arithmetic wraps around in 64 bits; division truncates, and
@@ -438,15 +445,21 @@ class TVariable : private TValue {
     setNumber(value);
     releaseElements();
   }
-  // Whether the variable holds no text and no elements: storing a number in
-  // it then frees nothing.
-  bool holdsNothingOnTheHeap() const { return (!ownsText() || d3.empty()) && !a.holdsMemory(); }
-  // Takes the group and value of a number; for a variable that holds nothing
-  // on the heap (see above).
-  void takeNumber(const TValue& value) {
-    group = value.group;
-    std::memcpy(&d1, &value.d1, sizeof d1);  // the whole of the number's field
-    dim = false;
+  // Whether the variable is a scalar that holds no text: storing a number in
+  // it then frees nothing. (Only an array holder has elements: everything
+  // that gives a variable elements makes it one, and everything that makes
+  // it a scalar again lets them go.)
+  bool isPlainScalar() const { return !dim && (group != groupText || d3.empty()); }
+  // Takes the group and value of a number; for a plain scalar (see above).
+  void takeNumber(TNumber number) {
+    group = number.group;
+    std::memcpy(&d1, &number.bits, sizeof d1);
+  }
+  // The scalar's number; for a scalar that holds no text.
+  TNumber number() const {
+    TNumber n{group, 0};
+    std::memcpy(&n.bits, &d1, sizeof d1);  // the whole of the number's field
+    return n;
   }
   void becomeInteger(int64_t value) {
     dropOwnText();
