@@ -37,7 +37,7 @@ struct Machine {
   std::unique_ptr<TInstruction> make(TKind kind) { return makeSimpleInstruction(kind, 1, data, fs); }
   void put(const char16_t* name, TVariable v) { data.vars.put(name, std::move(v)); }
   // ARRAY = name, as the assignment from a variable leaves it.
-  void linkArray(const char16_t* name) { data.vars.put(u"ARRAY", data.vars.find(name)->copyvar()); }
+  void linkArray(const char16_t* name) { data.vars.put(u"ARRAY", data.vars.copyOf(name)); }
 };
 
 void DimTenMillion(benchmark::State& state) {

@@ -104,7 +104,7 @@ void BM_TableAssignCopy(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    TVariable& stored = table.put(dst, table.at(src)->copyvar());
+    TVariable& stored = table.put(dst, table.copyOf(table.entryOf(src)));
     benchmark::DoNotOptimize(&stored);
   }
   if (table.at(dst)->sender != table.linkTo(src)) state.SkipWithError("S does not record I as its sender");

@@ -329,6 +329,7 @@ class TInstructionNEXT : public TJumpInstruction {
   TText operands() const override;
 
  private:
+  [[gnu::cold, gnu::noinline]] int32_t stepInGeneral(int32_t now);
   TVarRef entry_;
 };
 

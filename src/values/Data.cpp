@@ -78,7 +78,7 @@ double TVarValue::toReal() const {
 std::optional<TVariable> TVarValue::toVar() const {
   const TVariable* var = variable();
   if (var == nullptr) return std::nullopt;
-  return var->copyvar();
+  return var->copyvar(group == literalOperand ? TVarLink() : dat->vars.linkTo(entry));
 }
 
 }  // namespace tundrix

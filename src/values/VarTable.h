@@ -142,6 +142,10 @@ class TVarTable {
     return TVarLink();
   }
   TVarLink linkTo(Slot slot) { return slot < slotCount_ ? linkTo(&entry(slot)) : TVarLink(); }
+  // A scalar copy of the current value of the variable under the name, with
+  // the link to that variable as its sender; for a name that holds one.
+  TVariable copyOf(Entry* e) { return at(e)->copyvar(linkTo(e)); }
+  TVariable copyOf(TTextView name) { return copyOf(entryOf(name)); }
 
   // Number of entries, aliases included.
   size_t size() const { return entries_; }
@@ -167,7 +171,6 @@ class TVarTable {
       e->state = State::owned;
     }
     ++e->generation;
-    e->var.self_.link = TVarLink{e->slot, e->generation};
     return e->var;
   }
 

@@ -214,9 +214,9 @@ void TVariable::becomeText(TValue&& value) {
   releaseElements();
 }
 
-TVariable TVariable::copyvar() const {
+TVariable TVariable::copyvar(TVarLink self) const {
   TVariable copy(current());
-  copy.sender = self_.link;
+  copy.sender = self;
   return copy;
 }
 

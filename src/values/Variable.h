@@ -340,19 +340,6 @@ class TVariable : private TValue {
   bool dim = false;
   TVarLink sender;  // the variable this one was copied from
 
- private:
-  friend class TVarTable;
-  // Copying a variable never copies its place in a table.
-  struct SelfLink {
-    TVarLink link;
-    SelfLink() = default;
-    SelfLink(const SelfLink&) {}
-    SelfLink& operator=(const SelfLink&) { return *this; }
-  };
-
-  SelfLink self_;
-
- public:
   // The elements of an array holder: last, so that the fields every
   // assignment reads and writes share as few cache lines as they can.
   TElements a;
@@ -425,8 +412,9 @@ class TVariable : private TValue {
   TVariable multiply(const TVariable& v2) const { return TVariable(current().multiply(v2.current())); }
   TVariable divide(const TVariable& v2) const { return TVariable(current().divide(v2.current())); }
 
-  // A new scalar holding the current value; its sender is this variable.
-  TVariable copyvar() const;
+  // A new scalar holding the current value, with `self` (the link to this
+  // variable, TVarTable::linkTo) as its sender.
+  TVariable copyvar(TVarLink self) const;
   // Becomes a scalar holding `value`, its elements released: what storing a
   // new variable does, without building one.
   void becomeScalar(const TValue& value) {
@@ -502,10 +490,6 @@ class TVariable : private TValue {
   void dimArray(int32_t count);
   // Becomes an array of `count` integer zeros (count < 0 counts as 0).
   void dimArrayZero(int32_t count);
-
-  // The link that copies of this variable record as their sender: set while
-  // the variable is owned by a variable table, empty otherwise.
-  TVarLink self() const { return self_.link; }
 
  private:
   friend class TVarTable;

@@ -31,7 +31,7 @@ class ArraysTest : public ::testing::Test {
     return set(name, std::move(array));
   }
   // `name` = `from`: a copy of the current value whose sender is `from`.
-  void link(const char16_t* name, const char16_t* from) { set(name, var(from)->copyvar()); }
+  void link(const char16_t* name, const char16_t* from) { set(name, data.vars.copyOf(from)); }
 
   // Runs one instruction of the kind; the run error it leaves.
   std::string run(TKind kind) {

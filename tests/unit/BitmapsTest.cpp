@@ -250,7 +250,7 @@ class BitmapLoad : public BitmapFolder {
   void put(const char16_t* name, TVariable v) { data.vars.put(name, std::move(v)); }
   TVariable* var(const char16_t* name) { return data.vars.find(name); }
   // ARRAY = name, as the assignment from a variable makes it.
-  void linkArray(const char16_t* name) { data.vars.put(u"ARRAY", var(name)->copyvar()); }
+  void linkArray(const char16_t* name) { data.vars.put(u"ARRAY", data.vars.copyOf(name)); }
 
   void load(const char16_t* filename) {
     put(u"FILENAME", TVariable(TText(filename)));

@@ -42,7 +42,7 @@ class ScreenInstructions : public ::testing::Test {
     pic.dimArrayZero(static_cast<int32_t>(elements.size()));
     for (size_t i = 0; i < elements.size(); ++i) pic.a.set(i, TValue(elements[i]));
     data.vars.put(u"PIC", std::move(pic));
-    data.vars.put(u"ARRAY", var(u"PIC")->copyvar());
+    data.vars.put(u"ARRAY", data.vars.copyOf(u"PIC"));
   }
   void draw(int64_t width, int64_t x, int64_t y) {
     put(u"WIDTH", width);
@@ -266,7 +266,7 @@ TEST_F(ScreenInstructions, ArrayDrawErrors) {
       {"a scalar",
        [&] {
          put(u"PIC", 3);
-         data.vars.put(u"ARRAY", var(u"PIC")->copyvar());
+         data.vars.put(u"ARRAY", data.vars.copyOf(u"PIC"));
        },
        u"ARRAY for ARRAYDRAW must contain an array."},
       {"a replaced array", [&] { put(u"PIC", 3); }, u"ARRAY for ARRAYDRAW must contain an array."},

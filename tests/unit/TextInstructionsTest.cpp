@@ -49,7 +49,7 @@ class TextInstructionsTest : public ::testing::Test {
     TVariable& array = set(u"ROWS", TVariable(int64_t{0}));
     array.dimArrayZero(static_cast<int32_t>(rows.size()));
     for (size_t i = 0; i < rows.size(); ++i) array.a.set(i, TValue(rows[i]));
-    set(u"ARRAY", array.copyvar());
+    set(u"ARRAY", data.vars.copyOf(u"ROWS"));
   }
 
   testing::FakePlatform platform;
@@ -257,7 +257,7 @@ TEST_F(TextInstructionsTest, ReplaceFillsAShortPatternWithClearPixels) {
 TEST_F(TextInstructionsTest, ReplaceJoinsTheTextFormsOfNumbers) {
   TVariable& rows = set(u"ROWS", TVariable(int64_t{0}));
   rows.dimArrayZero(8);
-  set(u"ARRAY", rows.copyvar());
+  set(u"ARRAY", data.vars.copyOf(u"ROWS"));
   set(u"CODE", TVariable(1));
   EXPECT_EQ(run(TKind::kREPLACE), "");
   EXPECT_EQ(fs.font[1], TText(8, u'0') + TText(56, u'.'));
@@ -279,8 +279,8 @@ TEST_F(TextInstructionsTest, ReplaceNeedsAnArrayOfEightBehindArray) {
   EXPECT_EQ(run(TKind::kREPLACE), "ARRAY not valid. Line 7.");
   data.runerror.clear();
 
-  const TVariable& scalar = set(u"ROWS", TVariable(u"XXXXXXXX"));
-  set(u"ARRAY", scalar.copyvar());
+  set(u"ROWS", TVariable(u"XXXXXXXX"));
+  set(u"ARRAY", data.vars.copyOf(u"ROWS"));
   EXPECT_EQ(run(TKind::kREPLACE), "ARRAY not valid. Line 7.");
   data.runerror.clear();
 

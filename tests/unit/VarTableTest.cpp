@@ -65,18 +65,21 @@ TEST(VarTable, CopiesRecordTheirSourceAsSender) {
   TVarTable table;
   const auto scores = table.slotOf(u"SCORES");
   table.put(scores, TVariable(3)).dimArray(4);
-  TVariable copy = table.at(scores)->copyvar();
+  TVariable copy = table.copyOf(table.entryOf(scores));
   EXPECT_EQ(copy.sender, table.linkTo(scores));
   EXPECT_EQ(table.follow(copy.sender), table.at(scores));
   EXPECT_TRUE(table.follow(copy.sender)->dim);
 }
 
-TEST(VarTable, CopyingAVariableOutOfTheTableDoesNotCopyItsPlace) {
+TEST(VarTable, ACopyThroughAnAliasRecordsTheVariableItNames) {
   TVarTable table;
-  table.put(u"X", TVariable(1));
-  const TVariable detached = *table.find(u"X");
-  EXPECT_TRUE(detached.self().empty());
-  EXPECT_TRUE(detached.copyvar().sender.empty());
+  const auto scores = table.slotOf(u"SCORES");
+  table.put(scores, TVariable(3)).dimArray(4);
+  const auto pointer = table.slotOf(u"POINTER");
+  table.alias(pointer, table.linkTo(scores));
+  const TVariable copy = table.copyOf(table.entryOf(pointer));
+  EXPECT_EQ(copy.sender, table.linkTo(scores));
+  EXPECT_EQ(table.follow(copy.sender), table.at(scores));
 }
 
 // A link to a variable must never reach whatever later stands under its name.
@@ -107,7 +110,7 @@ TEST(VarTable, LinksToReplacedOrRemovedVariablesReadAsAbsent) {
     TVarTable table;
     const auto slot = table.slotOf(u"SCORES");
     table.put(slot, TVariable(0)).dimArray(3);
-    const TVarLink link = table.at(slot)->copyvar().sender;
+    const TVarLink link = table.copyOf(table.entryOf(slot)).sender;
     ASSERT_NE(table.follow(link), nullptr);
 
     c.change(table, slot);
@@ -119,7 +122,7 @@ TEST(VarTable, ChangingAVariableInPlaceKeepsLinksToIt) {
   TVarTable table;
   const auto slot = table.slotOf(u"A");
   TVariable& a = table.put(slot, TVariable(0));
-  const TVarLink link = a.copyvar().sender;
+  const TVarLink link = table.copyOf(table.entryOf(slot)).sender;
   a.dimArray(5);  // DIM changes the variable itself, not the name's object
   EXPECT_EQ(table.follow(link), &a);
 }

@@ -516,15 +516,14 @@ TEST(VariableCopy, CopyOfAScalarIsAnIndependentScalar) {
   for (const Case& c : cases) {
     SCOPED_TRACE(describe(c.value));
     TVariable source(c.value);
-    TVariable copy = source.copyvar();
+    TVariable copy = source.copyvar(TVarLink());
     EXPECT_TRUE(sameValue(copy.current(), c.value));
     EXPECT_FALSE(copy.dim);
     EXPECT_TRUE(copy.a.empty());
-    EXPECT_TRUE(copy.sender.empty());  // the source is in no variable table
   }
 
   TVariable source(u"ABC");
-  TVariable copy = source.copyvar();
+  TVariable copy = source.copyvar(TVarLink());
   source.d3 = TSharedText(u"SOURCE");
   EXPECT_EQ(narrow(copy.toStr()), "ABC");
   copy.d3 = TSharedText(u"COPY");
@@ -538,7 +537,7 @@ TEST(VariableCopy, CopyOfAnArrayHolderIsAScalarOfItsCurrentElement) {
   holder.a.set(3, TValue(7.5));
   holder.d1 = 2;
 
-  TVariable copy = holder.copyvar();
+  TVariable copy = holder.copyvar(TVarLink());
   EXPECT_FALSE(copy.dim);
   EXPECT_TRUE(copy.a.empty());
   EXPECT_EQ(copy.getGroup(), groupText);
@@ -551,7 +550,7 @@ TEST(VariableCopy, CopyOfAnArrayHolderIsAScalarOfItsCurrentElement) {
   EXPECT_EQ(narrow(copy.toStr()), "changed");
 
   holder.d1 = 3;
-  EXPECT_TRUE(sameValue(holder.copyvar().current(), TValue(7.5)));
+  EXPECT_TRUE(sameValue(holder.copyvar(TVarLink()).current(), TValue(7.5)));
 }
 
 TEST(VariableArray, DimArrayFillsWithCopiesOfTheCurrentValue) {
@@ -612,7 +611,7 @@ TEST(VariableArray, EmptyOrOutOfRangeArrayReadsAsIntegerZero) {
     EXPECT_FALSE(v->toBoolean());
     EXPECT_TRUE(v->equalto(TVariable(0)));
 
-    const TVariable copy = v->copyvar();
+    const TVariable copy = v->copyvar(TVarLink());
     EXPECT_FALSE(copy.dim);
     EXPECT_TRUE(sameValue(copy.current(), TValue(0)));
 
@@ -717,7 +716,7 @@ TEST(ArrayStore, AnArrayOfOneNumberGroupKeepsPlainCellsAndReadsBackEveryValueExa
     EXPECT_EQ(std::signbit(v.a[4].toReal()), std::signbit(c.element.toReal()));
     v.d1 = 4;
     EXPECT_TRUE(sameValue(v.current(), c.element));
-    EXPECT_TRUE(sameValue(v.copyvar().current(), c.element));
+    EXPECT_TRUE(sameValue(v.copyvar(TVarLink()).current(), c.element));
   }
 }
 
