@@ -195,16 +195,17 @@ class TEditorSystem : public TModeHost {
   bool leaveUnsaved_ = false;
   TText saveFailure_;  // why the last save failed, or empty
 
-  // The program as the slice reads it: each instruction beside its fast
-  // flag, and the fused run that starts there, if any (span > 0). An
-  // instruction that sets the slice's size, and one where a run starts,
-  // count as not fast here and are told apart in the slow path, so that the
-  // loop need not read the size or the span after every instruction.
+  // The program as the slice reads it: at each place, what the slice runs
+  // there and how many instructions that counts as (more than one for a
+  // fused run, whose first instruction alone is kept for the end of a
+  // slice), beside the fast flag. An instruction that sets the slice's size
+  // counts as not fast here and is told apart in the slow path, so that the
+  // loop need not read the size after every instruction.
   struct TCode {
     TStepFunction step;
     TInstruction* instruction;
-    TStepFunction runStep;
-    TInstruction* run;
+    TStepFunction firstStep;
+    TInstruction* first;
     int32_t span;
     bool fast;
     bool setsTiming;

@@ -138,13 +138,13 @@ void TEditorSystem::startRun() {
   for (size_t at = 0; at < program.size(); ++at) {
     TInstruction& instruction = *program[at];
     const bool setsTiming = instruction.kind == TKind::kSETTIMING;
-    TCode code{instruction.stepFunction(), &instruction, nullptr, nullptr, 0, instruction.fast && !setsTiming, setsTiming};
+    TCode code{instruction.stepFunction(), &instruction, instruction.stepFunction(), &instruction, 1,
+               instruction.fast && !setsTiming, setsTiming};
     TFusedRun run = fusesRuns ? fuseRunAt(program, at) : TFusedRun();
     if (run.span > 0) {
-      code.runStep = run.step->stepFunction();
-      code.run = run.step.get();
+      code.step = run.step->stepFunction();
+      code.instruction = run.step.get();
       code.span = run.span;
-      code.fast = false;
       fusedRuns_.push_back(std::move(run.step));
     }
     code_.push_back(code);
@@ -177,7 +177,7 @@ void TEditorSystem::runSlice(bool resumed) {
       pausedSlice_.reset();
     } else {
       const TCode& first = code_[static_cast<size_t>(now)];
-      now = first.step(*first.instruction, now);
+      now = first.firstStep(*first.first, now);
       if (!d.runerror.empty()) return endRunAt(now);
       ++now;
     }
@@ -215,42 +215,40 @@ TUNDRIX_CHUNK TEditorSystem::TChunkEnd TEditorSystem::runChunk(int32_t& nowAt, i
   int32_t counter = counterAt;
   int32_t limit = std::min(d.timing, chunkEnd);
   TChunkEnd end = TChunkEnd::done;
-  for (; now < codes && counter < limit; ++counter) {
+  while (now < codes && counter < limit) {
     const TCode& next = code[now];
-    if (!next.fast) [[unlikely]] {
-      if (next.span > 0) {
-        // A run counts as all its instructions; where the slice has no room
-        // for all of them, its first instruction runs alone.
-        if (next.span <= limit - counter) {
-          now = next.runStep(*next.run, now);
-          counter += next.span - 1;
-          if (!d.runerror.empty()) {
-            end = TChunkEnd::runError;
-            break;
-          }
-          ++now;
-          continue;
-        }
-      } else if (next.setsTiming) {
-        now = next.step(*next.instruction, now);
+    TStepFunction step = next.step;
+    TInstruction* instruction = next.instruction;
+    int32_t span = next.span;
+    if (!next.fast || span > limit - counter) [[unlikely]] {
+      if (next.setsTiming) {
+        now = step(*instruction, now);
         if (!d.runerror.empty()) {
           end = TChunkEnd::runError;
           break;
         }
         ++now;
+        ++counter;
         limit = std::min(d.timing, chunkEnd);
         continue;
-      } else if (!fs->offscreen) {
+      }
+      if (!next.fast && !fs->offscreen) {
         end = TChunkEnd::slowWaits;
         break;
       }
+      // A run counts as all its instructions; where the chunk has no room
+      // for all of them, its first instruction runs alone.
+      step = next.firstStep;
+      instruction = next.first;
+      span = 1;
     }
-    now = next.step(*next.instruction, now);
+    now = step(*instruction, now);
     if (!d.runerror.empty()) [[unlikely]] {
       end = TChunkEnd::runError;
       break;
     }
     ++now;
+    counter += span;
   }
   nowAt = now;
   counterAt = counter;

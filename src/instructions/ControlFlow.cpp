@@ -90,18 +90,6 @@ TText TInstructionFOR::operands() const {
 TInstructionNEXT::TInstructionNEXT(int32_t linenumber, TProgramData& d, TFullscreen& fs, TText loopName)
     : TJumpInstruction(TKind::kNEXT, linenumber, d, fs), name(std::move(loopName)), entry_(d.vars.entryOf(name)) {}
 
-// The fast way: an integer counter of its own.
-int32_t TInstructionNEXT::step(int32_t now) {
-  TVariable& loop = entry_->var;
-  if (entry_->state != TVarTable::State::owned || loop.dim || loop.group != groupInteger) [[unlikely]] {
-    return stepInGeneral(now);
-  }
-  const int64_t value = loop.d1;
-  if (value == target) return now;
-  loop.d1 = static_cast<int64_t>(static_cast<uint64_t>(value) + static_cast<uint64_t>(int64_t{dir}));
-  return jump - 1;
-}
-
 int32_t TInstructionNEXT::stepInGeneral(int32_t now) {
   TVariable* loop = vars().at(entry_);
   if (loop == nullptr) [[unlikely]] {

@@ -10,7 +10,7 @@ namespace tundrix {
 
 namespace {
 
-constexpr int32_t longestRun = 4;
+constexpr int32_t longestRun = 5;
 
 // The instructions of a run, in order.
 class TFusedShortcut : public TInstruction {
@@ -36,35 +36,45 @@ class TFusedShortcut : public TInstruction {
   int32_t span_;
 };
 
-// The operation on two integers: what its fast way stores in RESULT.
+// The operation on two integers: what its fast way stores in RESULT, and
+// the number it stored.
 template <TKind operation>
-[[gnu::always_inline]] inline bool operationFast(TVarTable& vars, TVarRef result, int64_t x, int64_t y) {
-  if constexpr (operation == TKind::kADD) return vars.putIntegerIfPlain(result, integerArithmetic<TArithmetic::add>(x, y));
-  if constexpr (operation == TKind::kSUBTRACT) {
-    return vars.putIntegerIfPlain(result, integerArithmetic<TArithmetic::subtract>(x, y));
-  }
-  if constexpr (operation == TKind::kMULTIPLY) {
-    return vars.putIntegerIfPlain(result, integerArithmetic<TArithmetic::multiply>(x, y));
-  }
-  if constexpr (operation == TKind::kDIVIDE) {
-    return vars.putIntegerIfPlain(result, integerArithmetic<TArithmetic::divide>(x, y));
-  }
-  if constexpr (operation == TKind::kLESSER) {
-    return vars.putBooleanIfPlain(result, static_cast<double>(x) < static_cast<double>(y));
-  }
-  if constexpr (operation == TKind::kGREATER) {
-    return vars.putBooleanIfPlain(result, static_cast<double>(x) > static_cast<double>(y));
+[[gnu::always_inline]] inline bool operationFast(TVarTable& vars, TVarRef result, int64_t x, int64_t y,
+                                                 TNumber& stored) {
+  if constexpr (operation == TKind::kLESSER || operation == TKind::kGREATER) {
+    const bool value = operation == TKind::kLESSER ? static_cast<double>(x) < static_cast<double>(y)
+                                                   : static_cast<double>(x) > static_cast<double>(y);
+    stored = TNumber{groupBoolean, value ? 1u : 0u};
+    return vars.putBooleanIfPlain(result, value);
+  } else {
+    constexpr TArithmetic op = operation == TKind::kADD        ? TArithmetic::add
+                               : operation == TKind::kSUBTRACT ? TArithmetic::subtract
+                               : operation == TKind::kMULTIPLY ? TArithmetic::multiply
+                                                               : TArithmetic::divide;
+    const int64_t value = integerArithmetic<op>(x, y);
+    stored = TNumber{groupInteger, static_cast<uint64_t>(value)};
+    return vars.putIntegerIfPlain(result, value);
   }
 }
 
-// VARONE = a / VARTWO = b / the operation / the tail: nothing (void), an
-// assignment, or a condition. Once the two assignments have taken their fast
-// way, VARONE and VARTWO are scalars holding the numbers just moved, so the
-// operation's fast way needs only their groups.
+// What may follow the operation in a run, besides a condition.
+struct TNoTail {};           // nothing
+struct TAssignTail {};       // an assignment
+struct TAssignThenNext {};   // an assignment, then NEXT
+
+// VARONE = a / VARTWO = b / the operation / the tail. Once the two
+// assignments have taken their fast way, VARONE and VARTWO are scalars
+// holding the numbers just moved, so the operation's fast way needs only
+// their groups; and an assignment from RESULT after it has RESULT's number
+// and link at hand.
 template <TKind operation, class Tail>
 class TFused final : public TFusedShortcut {
  public:
-  using TFusedShortcut::TFusedShortcut;
+  TFused(TInstruction* const* parts, int32_t span) : TFusedShortcut(parts, span) {
+    if constexpr (!std::is_same_v<Tail, TNoTail>) {
+      tailTakesResult_ = parts[3]->kind == TKind::kASSIGN && assignment(3).source() == data->fixed.RESULT;
+    }
+  }
 
   [[gnu::always_inline]] int32_t step(int32_t first) override {
     TNumber x;
@@ -77,37 +87,50 @@ class TFused final : public TFusedShortcut {
     if (!assignment(1).numberToStore(y, yFrom) || !assignment(1).storesNumber(y, yFrom)) [[unlikely]] {
       return runFrom(1, first);
     }
+    const TVarRef result = data->fixed.RESULT;
+    TNumber stored;
     if (x.group != groupInteger || y.group != groupInteger ||
-        !operationFast<operation>(data->vars, data->fixed.RESULT, static_cast<int64_t>(x.bits),
-                                  static_cast<int64_t>(y.bits))) [[unlikely]] {
+        !operationFast<operation>(data->vars, result, static_cast<int64_t>(x.bits), static_cast<int64_t>(y.bits),
+                                  stored)) [[unlikely]] {
       return runFrom(2, first);
     }
-    if constexpr (std::is_void_v<Tail>) {
+    if constexpr (std::is_same_v<Tail, TNoTail>) {
       return first + 2;
-    } else if constexpr (std::is_same_v<Tail, TInstructionASSIGN>) {
-      if (!assignment(3).assignsFast()) [[unlikely]] return runFrom(3, first);
-      return first + 3;
+    } else if constexpr (std::is_same_v<Tail, TAssignTail> || std::is_same_v<Tail, TAssignThenNext>) {
+      const bool stores = tailTakesResult_
+                              ? assignment(3).storesFromSource(stored, TVarLink{result->slot, result->generation})
+                              : assignment(3).assignsFast();
+      if (!stores) [[unlikely]] return runFrom(3, first);
+      if constexpr (std::is_same_v<Tail, TAssignTail>) {
+        return first + 3;
+      } else {
+        return static_cast<TInstructionNEXT&>(*parts_[4]).TInstructionNEXT::step(first + 4);
+      }
     } else {
       return static_cast<Tail&>(*parts_[3]).Tail::step(first + 3);
     }
   }
   TStepFunction stepFunction() const override { return &stepOf<TFused>; }
+
+ private:
+  bool tailTakesResult_ = false;
 };
 
 template <TKind operation>
-TFusedRun fusedWithTail(TInstruction* const* parts, const TInstruction* tail) {
+TFusedRun fusedWithTail(TInstruction* const* parts) {
   const auto run = [&]<class Tail>(int32_t span) {
     return TFusedRun{std::make_unique<TFused<operation, Tail>>(parts, span), span};
   };
-  if (tail == nullptr || !tail->fast) return run.template operator()<void>(3);
-  switch (tail->kind) {
-    case TKind::kASSIGN: return run.template operator()<TInstructionASSIGN>(4);
-    case TKind::kIF: return run.template operator()<TInstructionIF>(4);
-    case TKind::kIFNOT: return run.template operator()<TInstructionIFNOT>(4);
-    case TKind::kWHILE: return run.template operator()<TInstructionWHILE>(4);
-    case TKind::kUNTIL: return run.template operator()<TInstructionUNTIL>(4);
-    default: return run.template operator()<void>(3);
+  const auto fastKind = [&](int32_t i, TKind kind) { return parts[i] != nullptr && parts[i]->fast && parts[i]->kind == kind; };
+  if (fastKind(3, TKind::kASSIGN)) {
+    if (fastKind(4, TKind::kNEXT)) return run.template operator()<TAssignThenNext>(5);
+    return run.template operator()<TAssignTail>(4);
   }
+  if (fastKind(3, TKind::kIF)) return run.template operator()<TInstructionIF>(4);
+  if (fastKind(3, TKind::kIFNOT)) return run.template operator()<TInstructionIFNOT>(4);
+  if (fastKind(3, TKind::kWHILE)) return run.template operator()<TInstructionWHILE>(4);
+  if (fastKind(3, TKind::kUNTIL)) return run.template operator()<TInstructionUNTIL>(4);
+  return run.template operator()<TNoTail>(3);
 }
 
 }  // namespace
@@ -125,14 +148,14 @@ TFusedRun fuseRunAt(const std::vector<std::unique_ptr<TInstruction>>& program, s
       static_cast<TInstructionASSIGN*>(parts[1])->target() != fixed.VARTWO) {
     return {};
   }
-  if (at + 3 < program.size()) parts[3] = program[at + 3].get();
+  for (size_t i = 3; i < longestRun && at + i < program.size(); ++i) parts[i] = program[at + i].get();
   switch (parts[2]->kind) {
-    case TKind::kADD: return fusedWithTail<TKind::kADD>(parts, parts[3]);
-    case TKind::kSUBTRACT: return fusedWithTail<TKind::kSUBTRACT>(parts, parts[3]);
-    case TKind::kMULTIPLY: return fusedWithTail<TKind::kMULTIPLY>(parts, parts[3]);
-    case TKind::kDIVIDE: return fusedWithTail<TKind::kDIVIDE>(parts, parts[3]);
-    case TKind::kLESSER: return fusedWithTail<TKind::kLESSER>(parts, parts[3]);
-    case TKind::kGREATER: return fusedWithTail<TKind::kGREATER>(parts, parts[3]);
+    case TKind::kADD: return fusedWithTail<TKind::kADD>(parts);
+    case TKind::kSUBTRACT: return fusedWithTail<TKind::kSUBTRACT>(parts);
+    case TKind::kMULTIPLY: return fusedWithTail<TKind::kMULTIPLY>(parts);
+    case TKind::kDIVIDE: return fusedWithTail<TKind::kDIVIDE>(parts);
+    case TKind::kLESSER: return fusedWithTail<TKind::kLESSER>(parts);
+    case TKind::kGREATER: return fusedWithTail<TKind::kGREATER>(parts);
     default: return {};
   }
 }

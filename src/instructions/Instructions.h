@@ -158,7 +158,13 @@ class TInstructionASSIGN : public TInstruction {
   [[gnu::always_inline]] bool storesNumber(TNumber number, TVarLink sender) {
     return target_->state != TVarTable::State::alias && vars().putNumber(target_, number, sender);
   }
+  // The whole fast way where the caller has the source's number and link at
+  // hand: it has just stored them in the source, a scalar of its own.
+  [[gnu::always_inline]] bool storesFromSource(TNumber number, TVarLink sender) {
+    return plain_ && storesNumber(number, sender);
+  }
   TVarRef target() const { return target_; }
+  TVarRef source() const { return source_; }
 
  private:
   [[gnu::cold, gnu::noinline]] int32_t stepInGeneral(int32_t now);
@@ -332,6 +338,19 @@ class TInstructionNEXT : public TJumpInstruction {
   [[gnu::cold, gnu::noinline]] int32_t stepInGeneral(int32_t now);
   TVarRef entry_;
 };
+
+// Inline: fused runs (Fusion.h) may end with it. The fast way: an integer
+// counter of its own.
+inline int32_t TInstructionNEXT::step(int32_t now) {
+  TVariable& loop = entry_->var;
+  if (entry_->state != TVarTable::State::owned || loop.dim || loop.group != groupInteger) [[unlikely]] {
+    return stepInGeneral(now);
+  }
+  const int64_t value = loop.d1;
+  if (value == target) return now;
+  loop.d1 = static_cast<int64_t>(static_cast<uint64_t>(value) + static_cast<uint64_t>(int64_t{dir}));
+  return jump - 1;
+}
 
 class TInstructionFOR : public TInstruction {
  public:

@@ -95,6 +95,8 @@ struct TFusedCase {
 const TFusedCase fusedCases[] = {
     {"a sum loop",
      {u"S = 0", u"FOR I = 1 TO 40", u"S+I", u"S = RESULT", u"NEXT I", u"PRINTLINE S"}},
+    {"a loop counter that a run makes real",
+     {u"X = 0.5", u"FOR I = 1 TO 4", u"I+X", u"I = RESULT", u"NEXT I", u"PRINTLINE I"}},
     {"every operation on integers, into an assignment",
      {u"A = 17", u"B = -5", u"A+B", u"C = RESULT", u"A-B", u"D = RESULT", u"A*B",
       u"E = RESULT", u"A/B", u"F = RESULT", u"A<B", u"G = RESULT", u"A>B", u"H = RESULT", u"PRINTLINE C",
