@@ -148,8 +148,10 @@ class TEditorSystem : public TModeHost {
   enum class TChunkEnd { done, slowWaits, runError };
   // Runs instructions from `now` while they are fast (or the screen is
   // hidden), until `counter` reaches the slice's size or `chunkEnd`. Apart
-  // from runSlice, so that no handler of its surrounds each instruction.
-  TChunkEnd runChunk(int32_t& now, int32_t& counter, int32_t chunkEnd);
+  // from runSlice, so that no handler of its surrounds each instruction (in
+  // the browser, every call made inside a try goes through the page's
+  // script), and so that the loop has the registers to itself.
+  [[gnu::noinline]] TChunkEnd runChunk(int32_t& now, int32_t& counter, int32_t chunkEnd);
   // Ends the run inside a slice, the position kept at `now`.
   void endRunAt(int32_t now);
   void presentText();

@@ -31,16 +31,6 @@ constexpr TPredefined colourConstants[] = {
 
 using TSliceClock = std::chrono::steady_clock;
 
-// In the browser build, exceptions are carried by the page's script, and
-// every call made inside a try goes through it: there the chunk's loop is a
-// function of its own, called from runSlice's try once a chunk. Elsewhere it
-// is part of runSlice, whose loop is then laid out as fast as before.
-#ifdef __EMSCRIPTEN__
-#define TUNDRIX_CHUNK [[gnu::noinline]]
-#else
-#define TUNDRIX_CHUNK [[gnu::always_inline]] inline
-#endif
-
 // The clock is read after a chunk of instructions. A chunk starts as one
 // instruction and doubles while it takes less than a millisecond, up to
 // 1024 fast instructions; slow instructions keep it short. So a slice of
@@ -207,7 +197,7 @@ void TEditorSystem::runSlice(bool resumed) {
   }
 }
 
-TUNDRIX_CHUNK TEditorSystem::TChunkEnd TEditorSystem::runChunk(int32_t& nowAt, int32_t& counterAt, int32_t chunkEnd) {
+TEditorSystem::TChunkEnd TEditorSystem::runChunk(int32_t& nowAt, int32_t& counterAt, int32_t chunkEnd) {
   const TProgramData& d = *data;
   const TCode* code = code_.data();
   const int32_t codes = d.codes;

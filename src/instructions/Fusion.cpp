@@ -30,7 +30,7 @@ class TFusedShortcut : public TInstruction {
       if (i + 1 == span_ || !data->runerror.empty()) return next;
     }
   }
-  TInstructionASSIGN& assignment(int32_t i) { return static_cast<TInstructionASSIGN&>(*parts_[i]); }
+  TInstructionASSIGN& assignment(int32_t i) const { return static_cast<TInstructionASSIGN&>(*parts_[i]); }
 
   TInstruction* parts_[longestRun] = {};
   int32_t span_;
@@ -77,14 +77,18 @@ class TFused final : public TFusedShortcut {
   }
 
   [[gnu::always_inline]] int32_t step(int32_t first) override {
+    if (!assignmentsPlain_) [[unlikely]] {
+      if (!assignmentsPlain()) return runFrom(0, first);
+      assignmentsPlain_ = true;
+    }
     TNumber x;
     TNumber y;
     TVarLink xFrom;
     TVarLink yFrom;
-    if (!assignment(0).numberToStore(x, xFrom) || !assignment(0).storesNumber(x, xFrom)) [[unlikely]] {
+    if (!assignment(0).numberToStore<true>(x, xFrom) || !assignment(0).storesNumber(x, xFrom)) [[unlikely]] {
       return runFrom(0, first);
     }
-    if (!assignment(1).numberToStore(y, yFrom) || !assignment(1).storesNumber(y, yFrom)) [[unlikely]] {
+    if (!assignment(1).numberToStore<true>(y, yFrom) || !assignment(1).storesNumber(y, yFrom)) [[unlikely]] {
       return runFrom(1, first);
     }
     const TVarRef result = data->fixed.RESULT;
@@ -96,9 +100,9 @@ class TFused final : public TFusedShortcut {
     }
     if constexpr (std::is_same_v<Tail, TNoTail>) {
       return first + 2;
-    } else if constexpr (std::is_same_v<Tail, TAssignTail> || std::is_same_v<Tail, TAssignThenNext>) {
+    } else if constexpr (assigningTail) {
       const bool stores = tailTakesResult_
-                              ? assignment(3).storesFromSource(stored, TVarLink{result->slot, result->generation})
+                              ? assignment(3).storesFromSource<true>(stored, TVarLink{result->slot, result->generation})
                               : assignment(3).assignsFast();
       if (!stores) [[unlikely]] return runFrom(3, first);
       if constexpr (std::is_same_v<Tail, TAssignTail>) {
@@ -113,7 +117,15 @@ class TFused final : public TFusedShortcut {
   TStepFunction stepFunction() const override { return &stepOf<TFused>; }
 
  private:
+  static constexpr bool assigningTail = std::is_same_v<Tail, TAssignTail> || std::is_same_v<Tail, TAssignThenNext>;
+  bool assignmentsPlain() const {
+    return assignment(0).plain() && assignment(1).plain() && (!assigningTail || assignment(3).plain());
+  }
+
   bool tailTakesResult_ = false;
+  // Whether every assignment of the run may take its fast way, which stays
+  // so once it is.
+  bool assignmentsPlain_ = false;
 };
 
 template <TKind operation>

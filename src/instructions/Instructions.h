@@ -140,8 +140,10 @@ class TInstructionASSIGN : public TInstruction {
   // number (Fusion.h): the number and the link to its source, and their
   // store into the target. Each is false, with nothing changed, where the
   // general way is needed.
+  // A caller that has seen plain() true may skip that check (`seenPlain`).
+  template <bool seenPlain = false>
   [[gnu::always_inline]] bool numberToStore(TNumber& number, TVarLink& sender) const {
-    if (!plain_) [[unlikely]] return false;
+    if (!seenPlain && !plain_) [[unlikely]] return false;
     if (source_ == nullptr) {
       number = literalNumber_;
       sender = TVarLink();
@@ -160,9 +162,12 @@ class TInstructionASSIGN : public TInstruction {
   }
   // The whole fast way where the caller has the source's number and link at
   // hand: it has just stored them in the source, a scalar of its own.
+  template <bool seenPlain = false>
   [[gnu::always_inline]] bool storesFromSource(TNumber number, TVarLink sender) {
-    return plain_ && storesNumber(number, sender);
+    return (seenPlain || plain_) && storesNumber(number, sender);
   }
+  // Whether the fast way may be taken at all; once true, it stays true.
+  bool plain() const { return plain_; }
   TVarRef target() const { return target_; }
   TVarRef source() const { return source_; }
 
