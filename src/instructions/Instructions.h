@@ -158,7 +158,9 @@ class TInstructionASSIGN : public TInstruction {
     return true;
   }
   [[gnu::always_inline]] bool storesNumber(TNumber number, TVarLink sender) {
-    return target_->state != TVarTable::State::alias && vars().putNumber(target_, number, sender);
+    const TVarRef target = target_;
+    if (target->state == TVarTable::State::owned) [[likely]] return vars().putNumber(target, number, sender);
+    return target->state == TVarTable::State::empty && vars().putNumber(target, number, sender);
   }
   // The whole fast way where the caller has the source's number and link at
   // hand: it has just stored them in the source, a scalar of its own.
