@@ -49,7 +49,8 @@ bool TInstructionASSIGN::nameAllowed() {
 }
 
 int32_t TInstructionASSIGN::step(int32_t now) {
-  if (!assignsFast()) [[unlikely]] return stepInGeneral(now);
+  // An element of an array goes the general way without reading the source first.
+  if (target_->var.dim || !assignsFast()) [[unlikely]] return stepInGeneral(now);
   return now;
 }
 
