@@ -85,10 +85,10 @@ class TFused final : public TFusedShortcut {
     TNumber y;
     TVarLink xFrom;
     TVarLink yFrom;
-    if (!assignment(0).numberToStore<true>(x, xFrom) || !assignment(0).storesNumber(x, xFrom)) [[unlikely]] {
+    if (!assignment(0).template numberToStore<true>(x, xFrom) || !assignment(0).storesNumber(x, xFrom)) [[unlikely]] {
       return runFrom(0, first);
     }
-    if (!assignment(1).numberToStore<true>(y, yFrom) || !assignment(1).storesNumber(y, yFrom)) [[unlikely]] {
+    if (!assignment(1).template numberToStore<true>(y, yFrom) || !assignment(1).storesNumber(y, yFrom)) [[unlikely]] {
       return runFrom(1, first);
     }
     const TVarRef result = data->fixed.RESULT;
@@ -101,9 +101,9 @@ class TFused final : public TFusedShortcut {
     if constexpr (std::is_same_v<Tail, TNoTail>) {
       return first + 2;
     } else if constexpr (assigningTail) {
-      const bool stores = tailTakesResult_
-                              ? assignment(3).storesFromSource<true>(stored, TVarLink{result->slot, result->generation})
-                              : assignment(3).assignsFast();
+      const TVarLink resultLink{result->slot, result->generation};
+      const bool stores = tailTakesResult_ ? assignment(3).template storesFromSource<true>(stored, resultLink)
+                                           : assignment(3).assignsFast();
       if (!stores) [[unlikely]] return runFrom(3, first);
       if constexpr (std::is_same_v<Tail, TAssignTail>) {
         return first + 3;
@@ -133,7 +133,9 @@ TFusedRun fusedWithTail(TInstruction* const* parts) {
   const auto run = [&]<class Tail>(int32_t span) {
     return TFusedRun{std::make_unique<TFused<operation, Tail>>(parts, span), span};
   };
-  const auto fastKind = [&](int32_t i, TKind kind) { return parts[i] != nullptr && parts[i]->fast && parts[i]->kind == kind; };
+  const auto fastKind = [&](int32_t i, TKind kind) {
+    return parts[i] != nullptr && parts[i]->fast && parts[i]->kind == kind;
+  };
   if (fastKind(3, TKind::kASSIGN)) {
     if (fastKind(4, TKind::kNEXT)) return run.template operator()<TAssignThenNext>(5);
     return run.template operator()<TAssignTail>(4);

@@ -161,7 +161,9 @@ TEST_P(FusedRunCases, RunsTickByTickAsTheInstructionsOneByOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, FusedRunCases, ::testing::ValuesIn(fusedCases),
-                         [](const ::testing::TestParamInfo<TFusedCase>& param) { return "Case" + std::to_string(param.index); });
+                         [](const ::testing::TestParamInfo<TFusedCase>& param) {
+                           return "Case" + std::to_string(param.index);
+                         });
 
 }  // namespace
 }  // namespace tundrix
