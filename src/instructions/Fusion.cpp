@@ -1,5 +1,5 @@
 // Fused runs: the shortcut operations with the assignments before them and
-// the assignment or condition after them.
+// the assignment (and NEXT) or condition after them.
 
 #include "instructions/Fusion.h"
 
@@ -85,12 +85,8 @@ class TFused final : public TFusedShortcut {
     TNumber y;
     TVarLink xFrom;
     TVarLink yFrom;
-    if (!assignment(0).template numberToStore<true>(x, xFrom) || !assignment(0).storesNumber(x, xFrom)) [[unlikely]] {
-      return runFrom(0, first);
-    }
-    if (!assignment(1).template numberToStore<true>(y, yFrom) || !assignment(1).storesNumber(y, yFrom)) [[unlikely]] {
-      return runFrom(1, first);
-    }
+    if (!moves(assignment(0), x, xFrom)) [[unlikely]] return runFrom(0, first);
+    if (!moves(assignment(1), y, yFrom)) [[unlikely]] return runFrom(1, first);
     const TVarRef result = data->fixed.RESULT;
     TNumber stored;
     if (x.group != groupInteger || y.group != groupInteger ||
@@ -118,6 +114,10 @@ class TFused final : public TFusedShortcut {
 
  private:
   static constexpr bool assigningTail = std::is_same_v<Tail, TAssignTail> || std::is_same_v<Tail, TAssignThenNext>;
+  // An assignment's fast way, keeping the number it moved and its link.
+  [[gnu::always_inline]] static bool moves(TInstructionASSIGN& assignment, TNumber& number, TVarLink& from) {
+    return assignment.numberToStore<true>(number, from) && assignment.storesNumber(number, from);
+  }
   bool assignmentsPlain() const {
     return assignment(0).plain() && assignment(1).plain() && (!assigningTail || assignment(3).plain());
   }

@@ -26,8 +26,9 @@ struct TFusedRun {
 };
 
 // The run that starts at `at`, or none when the instructions there do not
-// form one: two assignments, a shortcut's operation, and optionally an
-// assignment or a condition (IF, IFNOT, WHILE, UNTIL) after it.
+// form one: the assignments to VARONE and VARTWO, a shortcut's operation,
+// and optionally after it a condition (IF, IFNOT, WHILE, UNTIL) or an
+// assignment, which NEXT may follow.
 TFusedRun fuseRunAt(const std::vector<std::unique_ptr<TInstruction>>& program, size_t at);
 
 }  // namespace tundrix
