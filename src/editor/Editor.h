@@ -201,8 +201,9 @@ class TEditorSystem : public TModeHost {
   // there and how many instructions that counts as (more than one for a
   // fused run, whose first instruction alone is kept for the end of a
   // slice), beside the fast flag. An instruction that sets the slice's size
-  // counts as not fast here and is told apart in the slow path, so that the
-  // loop need not read the size after every instruction.
+  // and a run that repeats itself count as not fast here and are told apart
+  // in the slow path, so that the loop need not read the size or the room
+  // for repeats after every instruction.
   struct TCode {
     TStepFunction step;
     TInstruction* instruction;
@@ -211,6 +212,7 @@ class TEditorSystem : public TModeHost {
     int32_t span;
     bool fast;
     bool setsTiming;
+    bool repeats;
   };
   std::vector<TCode> code_;
   std::vector<std::unique_ptr<TInstruction>> fusedRuns_;

@@ -129,12 +129,14 @@ void TEditorSystem::startRun() {
     TInstruction& instruction = *program[at];
     const bool setsTiming = instruction.kind == TKind::kSETTIMING;
     TCode code{instruction.stepFunction(), &instruction, instruction.stepFunction(), &instruction, 1,
-               instruction.fast && !setsTiming, setsTiming};
+               instruction.fast && !setsTiming, setsTiming, false};
     TFusedRun run = fusesRuns ? fuseRunAt(program, at) : TFusedRun();
     if (run.span > 0) {
       code.step = run.step->stepFunction();
       code.instruction = run.step.get();
       code.span = run.span;
+      code.repeats = run.repeats;
+      code.fast = code.fast && !run.repeats;
       fusedRuns_.push_back(std::move(run.step));
     }
     code_.push_back(code);
@@ -198,7 +200,7 @@ void TEditorSystem::runSlice(bool resumed) {
 }
 
 TEditorSystem::TChunkEnd TEditorSystem::runChunk(int32_t& nowAt, int32_t& counterAt, int32_t chunkEnd) {
-  const TProgramData& d = *data;
+  TProgramData& d = *data;
   const TCode* code = code_.data();
   const int32_t codes = d.codes;
   int32_t now = nowAt;
@@ -211,6 +213,17 @@ TEditorSystem::TChunkEnd TEditorSystem::runChunk(int32_t& nowAt, int32_t& counte
     TInstruction* instruction = next.instruction;
     int32_t span = next.span;
     if (!next.fast || span > limit - counter) [[unlikely]] {
+      if (next.repeats && span <= limit - counter) {
+        d.repeatRoom = (limit - counter) / span - 1;
+        now = step(*instruction, now);
+        if (!d.runerror.empty()) {
+          end = TChunkEnd::runError;
+          break;
+        }
+        ++now;
+        counter += span * (1 + d.repeated);
+        continue;
+      }
       if (next.setsTiming) {
         now = step(*instruction, now);
         if (!d.runerror.empty()) {
@@ -222,7 +235,7 @@ TEditorSystem::TChunkEnd TEditorSystem::runChunk(int32_t& nowAt, int32_t& counte
         limit = std::min(d.timing, chunkEnd);
         continue;
       }
-      if (!next.fast && !fs->offscreen) {
+      if (!next.fast && !next.repeats && !fs->offscreen) {
         end = TChunkEnd::slowWaits;
         break;
       }

@@ -76,7 +76,27 @@ class TFused final : public TFusedShortcut {
     }
   }
 
-  [[gnu::always_inline]] int32_t step(int32_t first) override {
+  int32_t step(int32_t first) override {
+    if constexpr (std::is_same_v<Tail, TAssignThenNext>) {
+      int32_t room = data->repeatRoom;
+      int32_t repeated = 0;
+      for (;;) {
+        const int32_t next = runOnce(first);
+        if (next + 1 != first || room == 0 || !data->runerror.empty()) {
+          data->repeated = repeated;
+          return next;
+        }
+        --room;
+        ++repeated;
+      }
+    } else {
+      return runOnce(first);
+    }
+  }
+  TStepFunction stepFunction() const override { return &stepOf<TFused>; }
+
+ private:
+  [[gnu::always_inline]] int32_t runOnce(int32_t first) {
     if (!assignmentsPlain_) [[unlikely]] {
       if (!assignmentsPlain()) return runFrom(0, first);
       assignmentsPlain_ = true;
@@ -110,9 +130,7 @@ class TFused final : public TFusedShortcut {
       return static_cast<Tail&>(*parts_[3]).Tail::step(first + 3);
     }
   }
-  TStepFunction stepFunction() const override { return &stepOf<TFused>; }
 
- private:
   static constexpr bool assigningTail = std::is_same_v<Tail, TAssignTail> || std::is_same_v<Tail, TAssignThenNext>;
   // An assignment's fast way, keeping the number it moved and its link.
   [[gnu::always_inline]] static bool moves(TInstructionASSIGN& assignment, TNumber& number, TVarLink& from) {
@@ -137,7 +155,11 @@ TFusedRun fusedWithTail(TInstruction* const* parts) {
     return parts[i] != nullptr && parts[i]->fast && parts[i]->kind == kind;
   };
   if (fastKind(3, TKind::kASSIGN)) {
-    if (fastKind(4, TKind::kNEXT)) return run.template operator()<TAssignThenNext>(5);
+    if (fastKind(4, TKind::kNEXT)) {
+      TFusedRun loop = run.template operator()<TAssignThenNext>(5);
+      loop.repeats = true;
+      return loop;
+    }
     return run.template operator()<TAssignTail>(4);
   }
   if (fastKind(3, TKind::kIF)) return run.template operator()<TInstructionIF>(4);

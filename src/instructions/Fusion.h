@@ -20,9 +20,14 @@
 namespace tundrix {
 
 // A fused step and the number of instructions it stands for (0: none).
+// A run that `repeats` ends with the NEXT of a loop whose body it is: where
+// NEXT goes back to the run's start, the step runs it again, up to
+// TProgramData::repeatRoom more times, and leaves in
+// TProgramData::repeated how many it ran.
 struct TFusedRun {
   std::unique_ptr<TInstruction> step;
   int32_t span = 0;
+  bool repeats = false;
 };
 
 // The run that starts at `at`, or none when the instructions there do not

@@ -49,6 +49,11 @@ class TProgramData {
   int32_t lines = 0;
   int32_t codes = 0;
   int32_t now = 0;
+  // A fused run that ends with the NEXT of a loop around it alone
+  // (Fusion.h) may run again at once: the slice sets how many more times it
+  // has room for, and the run leaves how many it took.
+  int32_t repeatRoom = 0;
+  int32_t repeated = 0;
   std::vector<TText> source;  // maxLines entries; the first `lines` are the program
   TText runerror;
   std::filesystem::path workFolder;  // where a running program's files live; set by the editor

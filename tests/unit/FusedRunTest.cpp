@@ -95,6 +95,9 @@ struct TFusedCase {
 const TFusedCase fusedCases[] = {
     {"a sum loop",
      {u"S = 0", u"FOR I = 1 TO 40", u"S+I", u"S = RESULT", u"NEXT I", u"PRINTLINE S"}},
+    {"loops whose body is a run, nested, counting down, and one whose body is more than a run",
+     {u"S = 0", u"FOR I = 1 TO 8", u"FOR J = 8 TO I", u"S+J", u"S = RESULT", u"NEXT J", u"NEXT I", u"FOR K = 1 TO 9",
+      u"A = K", u"S-A", u"S = RESULT", u"NEXT K", u"FOR K = 1 TO 0", u"S*2", u"S = RESULT", u"NEXT K", u"PRINTLINE S"}},
     {"a loop counter that a run makes real",
      {u"X = 0.5", u"FOR I = 1 TO 4", u"I+X", u"I = RESULT", u"NEXT I", u"PRINTLINE I"}},
     {"every operation on integers, into an assignment",
