@@ -53,9 +53,9 @@ template <TArithmetic op>
 }
 
 // The fast way, or else the general way.
-template <TArithmetic op>
+template <TKind operation, TArithmetic op>
 int32_t arithmetic(TInstruction& instruction, TProgramData& data, int32_t now) {
-  if (shortcut::arithmeticFast<op>(data)) return now;
+  if (shortcut::operationFast<operation>(data)) return now;
   return arithmeticInGeneral<op>(instruction, data, now);
 }
 
@@ -87,10 +87,18 @@ void logic(TInstruction& instruction, TProgramData& data, Bits bits, Truth truth
 
 }  // namespace
 
-int32_t TInstructionADD::step(int32_t now) { return arithmetic<TArithmetic::add>(*this, *data, now); }
-int32_t TInstructionSUBTRACT::step(int32_t now) { return arithmetic<TArithmetic::subtract>(*this, *data, now); }
-int32_t TInstructionMULTIPLY::step(int32_t now) { return arithmetic<TArithmetic::multiply>(*this, *data, now); }
-int32_t TInstructionDIVIDE::step(int32_t now) { return arithmetic<TArithmetic::divide>(*this, *data, now); }
+int32_t TInstructionADD::step(int32_t now) {
+  return arithmetic<TKind::kADD, TArithmetic::add>(*this, *data, now);
+}
+int32_t TInstructionSUBTRACT::step(int32_t now) {
+  return arithmetic<TKind::kSUBTRACT, TArithmetic::subtract>(*this, *data, now);
+}
+int32_t TInstructionMULTIPLY::step(int32_t now) {
+  return arithmetic<TKind::kMULTIPLY, TArithmetic::multiply>(*this, *data, now);
+}
+int32_t TInstructionDIVIDE::step(int32_t now) {
+  return arithmetic<TKind::kDIVIDE, TArithmetic::divide>(*this, *data, now);
+}
 
 int32_t TInstructionEQUALTO::step(int32_t now) {
   comparison(*this, *data, [](double x, double y) { return x == y; },
@@ -105,14 +113,14 @@ int32_t TInstructionNOTEQUALTO::step(int32_t now) {
 }
 
 int32_t TInstructionLESSER::step(int32_t now) {
-  if (shortcut::lesserFast(*data)) return now;
+  if (shortcut::operationFast<TKind::kLESSER>(*data)) return now;
   comparison(*this, *data, [](double x, double y) { return x < y; },
              [](const TValue& x, const TValue& y) { return x.lesser(y); });
   return now;
 }
 
 int32_t TInstructionGREATER::step(int32_t now) {
-  if (shortcut::greaterFast(*data)) return now;
+  if (shortcut::operationFast<TKind::kGREATER>(*data)) return now;
   comparison(*this, *data, [](double x, double y) { return x > y; },
              [](const TValue& x, const TValue& y) { return x.greater(y); });
   return now;

@@ -36,27 +36,6 @@ class TFusedShortcut : public TInstruction {
   int32_t span_;
 };
 
-// The operation on two integers: what its fast way stores in RESULT, and
-// the number it stored.
-template <TKind operation>
-[[gnu::always_inline]] inline bool operationFast(TVarTable& vars, TVarRef result, int64_t x, int64_t y,
-                                                 TNumber& stored) {
-  if constexpr (operation == TKind::kLESSER || operation == TKind::kGREATER) {
-    const bool value = operation == TKind::kLESSER ? static_cast<double>(x) < static_cast<double>(y)
-                                                   : static_cast<double>(x) > static_cast<double>(y);
-    stored = TNumber{groupBoolean, value ? 1u : 0u};
-    return vars.putBooleanIfPlain(result, value);
-  } else {
-    constexpr TArithmetic op = operation == TKind::kADD        ? TArithmetic::add
-                               : operation == TKind::kSUBTRACT ? TArithmetic::subtract
-                               : operation == TKind::kMULTIPLY ? TArithmetic::multiply
-                                                               : TArithmetic::divide;
-    const int64_t value = integerArithmetic<op>(x, y);
-    stored = TNumber{groupInteger, static_cast<uint64_t>(value)};
-    return vars.putIntegerIfPlain(result, value);
-  }
-}
-
 // What may follow the operation in a run, besides a condition.
 struct TNoTail {};           // nothing
 struct TAssignTail {};       // an assignment
@@ -110,8 +89,8 @@ class TFused final : public TFusedShortcut {
     const TVarRef result = data->fixed.RESULT;
     TNumber stored;
     if (x.group != groupInteger || y.group != groupInteger ||
-        !operationFast<operation>(data->vars, result, static_cast<int64_t>(x.bits), static_cast<int64_t>(y.bits),
-                                  stored)) [[unlikely]] {
+        !shortcut::storesResult<operation>(data->vars, result, static_cast<int64_t>(x.bits),
+                                           static_cast<int64_t>(y.bits), stored)) [[unlikely]] {
       return runFrom(2, first);
     }
     if constexpr (std::is_same_v<Tail, TNoTail>) {

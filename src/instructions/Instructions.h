@@ -406,29 +406,36 @@ namespace shortcut {
          two->var.group == group && !one->var.dim && !two->var.dim;
 }
 
-template <TArithmetic op>
-[[gnu::always_inline]] inline bool arithmeticFast(TProgramData& data) {
-  const TVarRef one = data.fixed.VARONE;
-  const TVarRef two = data.fixed.VARTWO;
-  return scalarsOfGroup(one, two, groupInteger) &&
-         data.vars.putIntegerIfPlain(data.fixed.RESULT, integerArithmetic<op>(one->var.d1, two->var.d1));
+// The operation (ADD, SUBTRACT, MULTIPLY, DIVIDE, LESSER, GREATER) on two
+// integers, stored in RESULT if it holds a plain scalar; `stored` is the
+// number it holds then. Two integers compare as reals, as every two numbers do.
+template <TKind operation>
+[[gnu::always_inline]] inline bool storesResult(TVarTable& vars, TVarRef result, int64_t x, int64_t y,
+                                                TNumber& stored) {
+  if constexpr (operation == TKind::kLESSER || operation == TKind::kGREATER) {
+    const bool value = operation == TKind::kLESSER ? static_cast<double>(x) < static_cast<double>(y)
+                                                   : static_cast<double>(x) > static_cast<double>(y);
+    stored = TNumber{groupBoolean, value ? 1u : 0u};
+    return vars.putBooleanIfPlain(result, value);
+  } else {
+    constexpr TArithmetic op = operation == TKind::kADD        ? TArithmetic::add
+                               : operation == TKind::kSUBTRACT ? TArithmetic::subtract
+                               : operation == TKind::kMULTIPLY ? TArithmetic::multiply
+                                                               : TArithmetic::divide;
+    const int64_t value = integerArithmetic<op>(x, y);
+    stored = TNumber{groupInteger, static_cast<uint64_t>(value)};
+    return vars.putIntegerIfPlain(result, value);
+  }
 }
 
-// Two integers compare as reals, as every two numbers do.
-template <typename Compare>
-[[gnu::always_inline]] inline bool comparisonFast(TProgramData& data, Compare compare) {
+// The operation's fast way: two scalar integers in VARONE and VARTWO.
+template <TKind operation>
+[[gnu::always_inline]] inline bool operationFast(TProgramData& data) {
   const TVarRef one = data.fixed.VARONE;
   const TVarRef two = data.fixed.VARTWO;
+  TNumber stored;
   return scalarsOfGroup(one, two, groupInteger) &&
-         data.vars.putBooleanIfPlain(data.fixed.RESULT, compare(static_cast<double>(one->var.d1),
-                                                                static_cast<double>(two->var.d1)));
-}
-
-[[gnu::always_inline]] inline bool lesserFast(TProgramData& data) {
-  return comparisonFast(data, [](double x, double y) { return x < y; });
-}
-[[gnu::always_inline]] inline bool greaterFast(TProgramData& data) {
-  return comparisonFast(data, [](double x, double y) { return x > y; });
+         storesResult<operation>(data.vars, data.fixed.RESULT, one->var.d1, two->var.d1, stored);
 }
 
 }  // namespace shortcut
