@@ -65,8 +65,26 @@ seed=1
 pid=
 reference_args=
 
+# What the X server holds at a failure: the windows, their sizes and whether
+# they are mapped, the desktop's state of ours, and the colours shown. A
+# failure in a CI run leaves no files behind; this is what tells its cause.
+describe_display() {
+  if command -v xwininfo >/dev/null 2>&1; then
+    echo "-- the named windows on the display:"
+    xwininfo -root -tree 2>&1 | grep '"' | sed -n '1,20p'
+    window=$(xwininfo -root -tree 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) "Tundrix Basic.*/\1/p' | head -n 1)
+    [ -n "$window" ] && xwininfo -id "$window" 2>&1 | grep -E "Map State|Width|Height|Absolute"
+    [ -n "$window" ] && xprop -id "$window" _NET_WM_STATE WM_STATE 2>&1
+  fi
+  if [ -f "$work/display-at-failure.png" ]; then
+    echo "-- the colours shown, most common first:"
+    convert "$work/display-at-failure.png" -format %c histogram:info:- 2>/dev/null | sort -rn | head -n 5
+  fi
+}
+
 fail() {
   echo "FAIL: $*"
+  describe_display
   if [ -n "$pid" ]; then
     if kill -KILL "$pid" 2>/dev/null; then
       wait "$pid" 2>/dev/null

@@ -21,6 +21,8 @@ constexpr const char* windowTitle = "Tundrix Basic";
 // How long the desktop has to minimise the window after leaveFullscreen.
 // Without a window manager it never does, and the window counts as restored.
 constexpr auto minimizeGrace = std::chrono::seconds(1);
+// How long the picture is drawn on every present after the window changed.
+constexpr auto settleTime = std::chrono::seconds(2);
 
 // Where the key with this character is on the current layout. A layout that
 // has no such key (Cyrillic, Greek) keeps the US position.
@@ -79,6 +81,21 @@ bool openAnyRenderer(SDL_Window* window, TSdlPtr<SDL_Renderer>& renderer, TSdlPt
   // with a local X server), not through OpenGL.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   return openRenderer(window, SDL_RENDERER_SOFTWARE, renderer, texture);
+}
+
+bool changesWhatIsShown(Uint8 windowEvent) {
+  switch (windowEvent) {
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_MOVED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED:
+      return true;
+    default:
+      return false;
+  }
 }
 
 }  // namespace
@@ -210,7 +227,10 @@ bool TSdlPlatform::deviceReady() { return drawable(); }
 // sent again (pushing pixels to the display is what a present costs).
 void TSdlPlatform::present(const uint32_t* screen) {
   if (!drawable()) return;
-  if (!shownColor_ && std::equal(screen, screen + screenPixels, shownScreen_.begin())) return;
+  if (!shownColor_ && std::equal(screen, screen + screenPixels, shownScreen_.begin())) {
+    if (settling()) redraw();
+    return;
+  }
   std::copy(screen, screen + screenPixels, shownScreen_.begin());
   void* pixels = nullptr;
   int pitch = 0;
@@ -229,6 +249,13 @@ void TSdlPlatform::clearScene(uint32_t color) {
   shownColor_ = color;
   std::fill(shownScreen_.begin(), shownScreen_.end(), color);
   showColor(color);
+}
+
+void TSdlPlatform::settle() { settleDeadline_ = TClock::now() + settleTime; }
+
+bool TSdlPlatform::settling() {
+  if (settleDeadline_ && TClock::now() >= *settleDeadline_) settleDeadline_.reset();
+  return settleDeadline_.has_value();
 }
 
 void TSdlPlatform::redraw() {
@@ -298,6 +325,7 @@ void TSdlPlatform::leaveFullscreen() {
 void TSdlPlatform::goFullscreen() {
   if (!windowed_) SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
   SDL_RaiseWindow(window_.get());
+  settle();
 }
 
 // The program running goes on; the picture is drawn again at the new size.
@@ -311,6 +339,7 @@ void TSdlPlatform::switchFullscreen() {
     SDL_SetWindowPosition(window_.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     windowSized_ = true;
   }
+  settle();
   redraw();
 }
 
@@ -375,6 +404,7 @@ void TSdlPlatform::handleKeyDown(const SDL_KeyboardEvent& event) {
 }
 
 void TSdlPlatform::handleWindowEvent(const SDL_WindowEvent& event) {
+  if (changesWhatIsShown(event.event)) settle();
   switch (event.event) {
     case SDL_WINDOWEVENT_CLOSE:
       desktopClose_ = true;

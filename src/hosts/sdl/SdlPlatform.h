@@ -94,6 +94,8 @@ class TSdlPlatform final : public TPlatform {
   void changeState(TWindowState state);
   void checkPendingMinimize();
   bool drawable() const;
+  void settle();
+  bool settling();
   void redraw();
   void showTexture();
   void showColor(uint32_t color);
@@ -118,6 +120,11 @@ class TSdlPlatform final : public TPlatform {
   bool hidden_ = false;
   // After leaveFullscreen, until the desktop reports the window minimised.
   std::optional<TClock::time_point> minimizeDeadline_;
+  // After a change of the window's size or state: until then every present
+  // draws the picture again, changed or not. A window manager may finish the
+  // change after SDL has stopped waiting for it, and the window then grows
+  // without an event of SDL's that asks for the picture again.
+  std::optional<TClock::time_point> settleDeadline_;
   // What the window shows: the texture, or one colour after clearScene.
   std::optional<uint32_t> shownColor_ = 0x000000;
   // The picture in the texture.
