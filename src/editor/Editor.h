@@ -210,9 +210,14 @@ class TEditorSystem : public TModeHost {
     TStepFunction firstStep;
     TInstruction* first;
     int32_t span;
+    // `span` where the chunk may take the entry its fast way, `neverFits`
+    // where it may not (a slow instruction, SETTIMING, a run that repeats,
+    // the entry after the program's end).
+    int32_t fastSpan;
     bool fast;
     bool setsTiming;
     bool repeats;
+    static constexpr int32_t neverFits = INT32_MAX;
   };
   std::vector<TCode> code_;
   std::vector<std::unique_ptr<TInstruction>> fusedRuns_;

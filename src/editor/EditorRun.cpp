@@ -128,7 +128,7 @@ void TEditorSystem::startRun() {
   for (size_t at = 0; at < program.size(); ++at) {
     TInstruction& instruction = *program[at];
     const bool setsTiming = instruction.kind == TKind::kSETTIMING;
-    TCode code{instruction.stepFunction(), &instruction, instruction.stepFunction(), &instruction, 1,
+    TCode code{instruction.stepFunction(), &instruction, instruction.stepFunction(), &instruction, 1, 1,
                instruction.fast && !setsTiming, setsTiming, false};
     TFusedRun run = fusesRuns ? fuseRunAt(program, at) : TFusedRun();
     if (run.span > 0) {
@@ -139,8 +139,13 @@ void TEditorSystem::startRun() {
       code.fast = code.fast && !run.repeats;
       fusedRuns_.push_back(std::move(run.step));
     }
+    code.fastSpan = code.fast ? code.span : TCode::neverFits;
     code_.push_back(code);
   }
+  // A step returns at most the program's length (a return with no CALL to
+  // go back to): the run loop may look at two entries past the last.
+  const TCode programEnd{nullptr, nullptr, nullptr, nullptr, 1, TCode::neverFits, false, false, false};
+  code_.insert(code_.end(), 2, programEnd);
   prgRunning = true;
 }
 
@@ -199,62 +204,56 @@ void TEditorSystem::runSlice(bool resumed) {
   }
 }
 
+// One comparison per instruction decides whether the chunk takes it its fast
+// way: the chunk's end, the program's end, a slow instruction and a run longer
+// than the room left all make `fastSpan` larger than the room.
 TEditorSystem::TChunkEnd TEditorSystem::runChunk(int32_t& nowAt, int32_t& counterAt, int32_t chunkEnd) {
   TProgramData& d = *data;
   const TCode* code = code_.data();
-  const int32_t codes = d.codes;
   int32_t now = nowAt;
-  int32_t counter = counterAt;
   int32_t limit = std::min(d.timing, chunkEnd);
+  int32_t room = limit - counterAt;  // instructions the chunk may still count
   TChunkEnd end = TChunkEnd::done;
-  while (now < codes && counter < limit) {
+  for (;;) {
     const TCode& next = code[now];
-    TStepFunction step = next.step;
-    TInstruction* instruction = next.instruction;
-    int32_t span = next.span;
-    if (!next.fast || span > limit - counter) [[unlikely]] {
-      if (next.repeats && span <= limit - counter) {
-        d.repeatRoom = (limit - counter) / span - 1;
-        now = step(*instruction, now);
-        if (!d.runerror.empty()) {
-          end = TChunkEnd::runError;
-          break;
-        }
-        ++now;
-        counter += span * (1 + d.repeated);
-        continue;
-      }
-      if (next.setsTiming) {
-        now = step(*instruction, now);
-        if (!d.runerror.empty()) {
-          end = TChunkEnd::runError;
-          break;
-        }
-        ++now;
-        ++counter;
+    if (next.fastSpan > room) [[unlikely]] {
+      if (now >= d.codes || room <= 0) break;
+      int32_t counted = 1;
+      if (next.repeats && next.span <= room) {
+        d.repeatRoom = room / next.span - 1;
+        now = next.step(*next.instruction, now);
+        counted = next.span * (1 + d.repeated);
+      } else if (next.setsTiming) {
+        now = next.step(*next.instruction, now);
+        const int32_t counter = limit - room;
         limit = std::min(d.timing, chunkEnd);
-        continue;
-      }
-      if (!next.fast && !next.repeats && !fs->offscreen) {
+        room = limit - counter;
+      } else if (!next.fast && !next.repeats && !fs->offscreen) {
         end = TChunkEnd::slowWaits;
         break;
+      } else {
+        // A run counts as all its instructions; where the chunk has no room
+        // for all of them, its first instruction runs alone.
+        now = next.firstStep(*next.first, now);
       }
-      // A run counts as all its instructions; where the chunk has no room
-      // for all of them, its first instruction runs alone.
-      step = next.firstStep;
-      instruction = next.first;
-      span = 1;
+      if (!d.runerror.empty()) {
+        end = TChunkEnd::runError;
+        break;
+      }
+      ++now;
+      room -= counted;
+      continue;
     }
-    now = step(*instruction, now);
+    room -= next.fastSpan;
+    now = next.step(*next.instruction, now);
     if (!d.runerror.empty()) [[unlikely]] {
       end = TChunkEnd::runError;
       break;
     }
     ++now;
-    counter += span;
   }
   nowAt = now;
-  counterAt = counter;
+  counterAt = limit - room;
   return end;
 }
 
