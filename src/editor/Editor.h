@@ -41,6 +41,16 @@ class TEditorSystem : public TModeHost {
   // check by turning them off.
   bool fusesRuns = true;
   size_t fusedRunCount() const { return fusedRuns_.size(); }
+  // Whether the slice takes the commonest instructions by a switch rather
+  // than by a call through a pointer: the cheaper in the browser, where such
+  // a call costs several times a native one; natively the call is. Tests
+  // check the switch natively by turning it on.
+#ifdef __EMSCRIPTEN__
+  bool dispatchesBySwitch = true;
+#else
+  bool dispatchesBySwitch = false;
+#endif
+  size_t switchedEntryCount() const;
   bool prgListing = false;
   bool listPause = false;
   int32_t listnow = 0;
@@ -151,6 +161,8 @@ class TEditorSystem : public TModeHost {
   // from runSlice, so that no handler of its surrounds each instruction (in
   // the browser, every call made inside a try goes through the page's
   // script), and so that the loop has the registers to itself.
+  // `bySwitch`: the commonest instructions taken by a switch (TDispatch).
+  template <bool bySwitch>
   [[gnu::noinline]] TChunkEnd runChunk(int32_t& now, int32_t& counter, int32_t chunkEnd);
   // Ends the run inside a slice, the position kept at `now`.
   void endRunAt(int32_t now);
@@ -204,6 +216,10 @@ class TEditorSystem : public TModeHost {
   // and a run that repeats itself count as not fast here and are told apart
   // in the slow path, so that the loop need not read the size or the room
   // for repeats after every instruction.
+  // How the run loop takes an entry: the commonest instructions by a switch
+  // into their steps, inlined into the loop where they are small; the others
+  // by a call through `step`.
+  enum class TDispatch : uint8_t { byPointer, assign, next, ifTrue, ifFalse, whileTrue, untilTrue, jumpBack, marker, exit, call };
   struct TCode {
     TStepFunction step;
     TInstruction* instruction;
@@ -217,8 +233,12 @@ class TEditorSystem : public TModeHost {
     bool fast;
     bool setsTiming;
     bool repeats;
+    TDispatch dispatch;
     static constexpr int32_t neverFits = INT32_MAX;
   };
+  static TDispatch dispatchOf(const TInstruction& instruction);
+  template <bool bySwitch>
+  static int32_t take(const TCode& entry, int32_t now);
   std::vector<TCode> code_;
   std::vector<std::unique_ptr<TInstruction>> fusedRuns_;
 

@@ -129,7 +129,7 @@ void TEditorSystem::startRun() {
     TInstruction& instruction = *program[at];
     const bool setsTiming = instruction.kind == TKind::kSETTIMING;
     TCode code{instruction.stepFunction(), &instruction, instruction.stepFunction(), &instruction, 1, 1,
-               instruction.fast && !setsTiming, setsTiming, false};
+               instruction.fast && !setsTiming, setsTiming, false, dispatchOf(instruction)};
     TFusedRun run = fusesRuns ? fuseRunAt(program, at) : TFusedRun();
     if (run.span > 0) {
       code.step = run.step->stepFunction();
@@ -137,6 +137,7 @@ void TEditorSystem::startRun() {
       code.span = run.span;
       code.repeats = run.repeats;
       code.fast = code.fast && !run.repeats;
+      code.dispatch = TDispatch::byPointer;
       fusedRuns_.push_back(std::move(run.step));
     }
     code.fastSpan = code.fast ? code.span : TCode::neverFits;
@@ -144,7 +145,8 @@ void TEditorSystem::startRun() {
   }
   // A step returns at most the program's length (a return with no CALL to
   // go back to): the run loop may look at two entries past the last.
-  const TCode programEnd{nullptr, nullptr, nullptr, nullptr, 1, TCode::neverFits, false, false, false};
+  const TCode programEnd{nullptr, nullptr, nullptr, nullptr, 1, TCode::neverFits, false, false, false,
+                         TDispatch::byPointer};
   code_.insert(code_.end(), 2, programEnd);
   prgRunning = true;
 }
@@ -180,7 +182,9 @@ void TEditorSystem::runSlice(bool resumed) {
     }
     TSliceWatch watch;
     for (;;) {
-      const TChunkEnd end = runChunk(now, counter, counter + watch.chunkLength());
+      const int32_t chunkEnd = counter + watch.chunkLength();
+      const TChunkEnd end =
+          dispatchesBySwitch ? runChunk<true>(now, counter, chunkEnd) : runChunk<false>(now, counter, chunkEnd);
       if (end == TChunkEnd::runError) return endRunAt(now);
       if (end == TChunkEnd::slowWaits || now >= d.codes || counter >= d.timing) break;
       if (!watch.eventsDue()) continue;
@@ -204,9 +208,64 @@ void TEditorSystem::runSlice(bool resumed) {
   }
 }
 
+// The kind alone does not tell the class: the step must be that class's too.
+TEditorSystem::TDispatch TEditorSystem::dispatchOf(const TInstruction& instruction) {
+  const TStepFunction step = instruction.stepFunction();
+  const auto is = [&]<class Class>(TKind kind) { return instruction.kind == kind && step == &stepOf<Class>; };
+  if (is.template operator()<TInstructionASSIGN>(TKind::kASSIGN)) return TDispatch::assign;
+  if (is.template operator()<TInstructionNEXT>(TKind::kNEXT)) return TDispatch::next;
+  if (is.template operator()<TInstructionIF>(TKind::kIF)) return TDispatch::ifTrue;
+  if (is.template operator()<TInstructionIFNOT>(TKind::kIFNOT)) return TDispatch::ifFalse;
+  if (is.template operator()<TInstructionWHILE>(TKind::kWHILE)) return TDispatch::whileTrue;
+  if (is.template operator()<TInstructionUNTIL>(TKind::kUNTIL)) return TDispatch::untilTrue;
+  if (is.template operator()<TInstructionENDWHILE>(TKind::kENDWHILE)) return TDispatch::jumpBack;
+  if (is.template operator()<TInstructionENDIF>(TKind::kENDIF)) return TDispatch::marker;
+  if (is.template operator()<TInstructionEXIT>(TKind::kEXIT)) return TDispatch::exit;
+  if (is.template operator()<TInstructionCALL>(TKind::kCALL)) return TDispatch::call;
+  return TDispatch::byPointer;
+}
+
+namespace {
+
+template <class Class>
+[[gnu::always_inline]] inline int32_t stepAs(TInstruction& instruction, int32_t now) {
+  return static_cast<Class&>(instruction).Class::step(now);
+}
+
+}  // namespace
+
+size_t TEditorSystem::switchedEntryCount() const {
+  return static_cast<size_t>(std::count_if(code_.begin(), code_.end(), [](const TCode& entry) {
+    return entry.dispatch != TDispatch::byPointer;
+  }));
+}
+
+// The entry's own step, through the switch or its pointer.
+template <bool bySwitch>
+[[gnu::always_inline]] inline int32_t TEditorSystem::take(const TCode& entry, int32_t now) {
+  TInstruction& instruction = *entry.instruction;
+  if constexpr (bySwitch) {
+    switch (entry.dispatch) {
+      case TDispatch::assign: return stepAs<TInstructionASSIGN>(instruction, now);
+      case TDispatch::next: return stepAs<TInstructionNEXT>(instruction, now);
+      case TDispatch::ifTrue: return stepAs<TInstructionIF>(instruction, now);
+      case TDispatch::ifFalse: return stepAs<TInstructionIFNOT>(instruction, now);
+      case TDispatch::whileTrue: return stepAs<TInstructionWHILE>(instruction, now);
+      case TDispatch::untilTrue: return stepAs<TInstructionUNTIL>(instruction, now);
+      case TDispatch::jumpBack: return stepAs<TInstructionENDWHILE>(instruction, now);
+      case TDispatch::marker: return stepAs<TInstructionENDIF>(instruction, now);
+      case TDispatch::exit: return stepAs<TInstructionEXIT>(instruction, now);
+      case TDispatch::call: return stepAs<TInstructionCALL>(instruction, now);
+      case TDispatch::byPointer: break;
+    }
+  }
+  return entry.step(instruction, now);
+}
+
 // One comparison per instruction decides whether the chunk takes it its fast
 // way: the chunk's end, the program's end, a slow instruction and a run longer
 // than the room left all make `fastSpan` larger than the room.
+template <bool bySwitch>
 TEditorSystem::TChunkEnd TEditorSystem::runChunk(int32_t& nowAt, int32_t& counterAt, int32_t chunkEnd) {
   TProgramData& d = *data;
   const TCode* code = code_.data();
@@ -245,7 +304,7 @@ TEditorSystem::TChunkEnd TEditorSystem::runChunk(int32_t& nowAt, int32_t& counte
       continue;
     }
     room -= next.fastSpan;
-    now = next.step(*next.instruction, now);
+    now = take<bySwitch>(next, now);
     if (!d.runerror.empty()) [[unlikely]] {
       end = TChunkEnd::runError;
       break;

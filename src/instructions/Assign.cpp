@@ -48,12 +48,6 @@ bool TInstructionASSIGN::nameAllowed() {
   return nameCheck_ == NameCheck::allowed;
 }
 
-int32_t TInstructionASSIGN::step(int32_t now) {
-  // An element of an array goes the general way without reading the source first.
-  if (target_->var.dim || !assignsFast()) [[unlikely]] return stepInGeneral(now);
-  return now;
-}
-
 int32_t TInstructionASSIGN::stepInGeneral(int32_t now) {
   if (nameCheck_ != NameCheck::allowed && !nameAllowed()) return now;
   plain_ = colour_ == Colour::none && source_ != target_ && group != groupText;

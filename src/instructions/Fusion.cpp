@@ -55,7 +55,7 @@ class TFused final : public TFusedShortcut {
     }
   }
 
-  int32_t step(int32_t first) override {
+  [[gnu::always_inline]] int32_t step(int32_t first) override {
     if constexpr (std::is_same_v<Tail, TAssignThenNext>) {
       int32_t room = data->repeatRoom;
       int32_t repeated = 0;

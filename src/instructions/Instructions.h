@@ -346,6 +346,13 @@ class TInstructionNEXT : public TJumpInstruction {
   TVarRef entry_;
 };
 
+// Inline: the run loop takes it without a call. An element of an array goes
+// the general way without reading the source first.
+inline int32_t TInstructionASSIGN::step(int32_t now) {
+  if (target_->var.dim || !assignsFast()) [[unlikely]] return stepInGeneral(now);
+  return now;
+}
+
 // Inline: fused runs (Fusion.h) may end with it. The fast way: an integer
 // counter of its own.
 inline int32_t TInstructionNEXT::step(int32_t now) {

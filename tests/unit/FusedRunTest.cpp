@@ -1,12 +1,14 @@
-// Fused runs of instructions: a program runs tick by tick exactly as it does
-// when every instruction runs on its own, in where each slice ends, in every
-// variable (value, group, links, generations), in what it prints and in how
-// it fails.
+// Fused runs of instructions, and the commonest instructions taken by a
+// switch: a program runs tick by tick exactly as it does when every
+// instruction runs on its own through its step's pointer, in where each slice
+// ends, in every variable (value, group, links, generations), in what it
+// prints and in how it fails.
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "EditorFixture.h"
@@ -57,10 +59,12 @@ class FusedRunTest : public testing::EditorFixture<> {
     std::vector<std::string> ticks;  // where each slice ended, and the table after it
     std::vector<std::string> screen;
     size_t fused = 0;
+    size_t switched = 0;
   };
 
-  Trace run(const std::vector<std::u16string>& program, bool fuse) {
+  Trace run(const std::vector<std::u16string>& program, bool fuse, bool bySwitch) {
     editor->fusesRuns = fuse;
+    editor->dispatchesBySwitch = bySwitch;
     // Screen colours set by a program outlast its run: each run starts from
     // the same ones.
     screen().defaultColor1 = colorYellow;
@@ -71,6 +75,7 @@ class FusedRunTest : public testing::EditorFixture<> {
     editor->executeLine(u"RUN");
     Trace trace;
     trace.fused = editor->fusedRunCount();
+    trace.switched = editor->switchedEntryCount();
     TVarTable& table = editor->data->vars;
     std::vector<uint64_t> start;
     for (TVarTable::Slot slot = 0; slot < table.slotCount(); ++slot) start.push_back(table.entryOf(slot)->generation);
@@ -137,6 +142,11 @@ const TFusedCase fusedCases[] = {
      {u"A = 1", u"A+1", u"B = RESULT", u"A+NOBODY", u"C = RESULT"}},
     {"a missing name in the first assignment and in the tail",
      {u"A = 1", u"A+1", u"X = RESULT", u"NOBODY+A", u"C = RESULT"}},
+    {"a SUB called from a loop, with a run and a condition in it",
+     {u"N = 0", u"FOR I = 1 TO 30", u"ADDONE", u"NEXT I", u"PRINTLINE N", u"SUB ADDONE", u"N+1", u"N = RESULT",
+      u"I>25", u"IF RESULT", u"PRINTLINE I", u"ENDIF"}},
+    {"a missing name in a condition inside a SUB",
+     {u"A = 1", u"A+1", u"B = RESULT", u"CHECK", u"PRINTLINE B", u"SUB CHECK", u"IF NOBODY", u"ENDIF"}},
     {"a screen colour and a reserved word as the tail's target",
      {u"A = 255", u"A+0", u"TEXTCOLOR = RESULT", u"PRINTLINE TEXTCOLOR", u"A+1",
       u"RESULT = RESULT", u"A+1", u"PRINT = RESULT"}},
@@ -151,15 +161,23 @@ TEST_P(FusedRunCases, RunsTickByTickAsTheInstructionsOneByOne) {
                                            u"FOR REPEATS = 1 TO 5"};
     program.insert(program.end(), GetParam().program.begin(), GetParam().program.end());
     program.push_back(u"NEXT REPEATS");
-    const Trace alone = run(program, false);
-    const Trace fused = run(program, true);
+    const Trace alone = run(program, false, false);
     EXPECT_EQ(alone.fused, 0u);
-    EXPECT_GT(fused.fused, 0u) << "no run was fused";
-    ASSERT_EQ(fused.ticks.size(), alone.ticks.size());
-    for (size_t i = 0; i < alone.ticks.size(); ++i) {
-      EXPECT_EQ(fused.ticks[i], alone.ticks[i]) << "after tick " << i + 1;
+    for (const auto& [fuse, bySwitch] : {std::pair{true, false}, std::pair{false, true}, std::pair{true, true}}) {
+      SCOPED_TRACE(std::string(fuse ? "fused" : "alone") + (bySwitch ? ", by switch" : ", by pointer"));
+      const Trace other = run(program, fuse, bySwitch);
+      if (fuse) {
+        EXPECT_GT(other.fused, 0u) << "no run was fused";
+      }
+      if (bySwitch) {
+        EXPECT_GT(other.switched, 0u) << "no instruction was taken by the switch";
+      }
+      ASSERT_EQ(other.ticks.size(), alone.ticks.size());
+      for (size_t i = 0; i < alone.ticks.size(); ++i) {
+        EXPECT_EQ(other.ticks[i], alone.ticks[i]) << "after tick " << i + 1;
+      }
+      EXPECT_EQ(other.screen, alone.screen);
     }
-    EXPECT_EQ(fused.screen, alone.screen);
   }
 }
 
