@@ -209,17 +209,20 @@ class TEditorSystem : public TModeHost {
   bool leaveUnsaved_ = false;
   TText saveFailure_;  // why the last save failed, or empty
 
+  // How the run loop takes an entry: the commonest instructions by a switch
+  // into their steps, inlined into the loop where they are small; the others
+  // by a call through `step`.
+  enum class TDispatch : uint8_t {
+    byPointer, assign, next, ifTrue, ifFalse, whileTrue, untilTrue, jumpBack, marker, exit, call
+  };
   // The program as the slice reads it: at each place, what the slice runs
   // there and how many instructions that counts as (more than one for a
   // fused run, whose first instruction alone is kept for the end of a
   // slice), beside the fast flag. An instruction that sets the slice's size
   // and a run that repeats itself count as not fast here and are told apart
   // in the slow path, so that the loop need not read the size or the room
-  // for repeats after every instruction.
-  // How the run loop takes an entry: the commonest instructions by a switch
-  // into their steps, inlined into the loop where they are small; the others
-  // by a call through `step`.
-  enum class TDispatch : uint8_t { byPointer, assign, next, ifTrue, ifFalse, whileTrue, untilTrue, jumpBack, marker, exit, call };
+  // for repeats after every instruction. Two entries past the program's end
+  // never fit, so that the loop need not compare its place with the end.
   struct TCode {
     TStepFunction step;
     TInstruction* instruction;
