@@ -218,7 +218,7 @@ class TEditorSystem : public TModeHost {
   // The program as the slice reads it: at each place, what the slice runs
   // there and how many instructions that counts as (more than one for a
   // fused run, whose first instruction alone is kept for the end of a
-  // slice), beside the fast flag. An instruction that sets the slice's size
+  // slice), and whether it may go the fast way. An instruction that sets the slice's size
   // and a run that repeats itself count as not fast here and are told apart
   // in the slow path, so that the loop need not read the size or the room
   // for repeats after every instruction. Two entries past the program's end
@@ -233,13 +233,13 @@ class TEditorSystem : public TModeHost {
     // where it may not (a slow instruction, SETTIMING, a run that repeats,
     // the entry after the program's end).
     int32_t fastSpan;
-    bool fast;
     bool setsTiming;
     bool repeats;
     TDispatch dispatch;
     static constexpr int32_t neverFits = INT32_MAX;
+    bool fast() const { return fastSpan != neverFits; }
   };
-  static TDispatch dispatchOf(const TInstruction& instruction);
+  static TDispatch dispatchOf(TKind kind, TStepFunction step);
   template <bool bySwitch>
   static int32_t take(const TCode& entry, int32_t now);
   std::vector<TCode> code_;

@@ -128,24 +128,26 @@ void TEditorSystem::startRun() {
   for (size_t at = 0; at < program.size(); ++at) {
     TInstruction& instruction = *program[at];
     const bool setsTiming = instruction.kind == TKind::kSETTIMING;
-    TCode code{instruction.stepFunction(), &instruction, instruction.stepFunction(), &instruction, 1, 1,
-               instruction.fast && !setsTiming, setsTiming, false, dispatchOf(instruction)};
+    const TStepFunction step = instruction.stepFunction();
+    TCode code{step, &instruction, step, &instruction, 1, TCode::neverFits, setsTiming, false,
+               dispatchOf(instruction.kind, step)};
+    bool fast = instruction.fast && !setsTiming;
     TFusedRun run = fusesRuns ? fuseRunAt(program, at) : TFusedRun();
     if (run.span > 0) {
       code.step = run.step->stepFunction();
       code.instruction = run.step.get();
       code.span = run.span;
       code.repeats = run.repeats;
-      code.fast = code.fast && !run.repeats;
+      fast = fast && !run.repeats;
       code.dispatch = TDispatch::byPointer;
       fusedRuns_.push_back(std::move(run.step));
     }
-    code.fastSpan = code.fast ? code.span : TCode::neverFits;
+    if (fast) code.fastSpan = code.span;
     code_.push_back(code);
   }
   // A step returns at most the program's length (a return with no CALL to
   // go back to): the run loop may look at two entries past the last.
-  const TCode programEnd{nullptr, nullptr, nullptr, nullptr, 1, TCode::neverFits, false, false, false,
+  const TCode programEnd{nullptr, nullptr, nullptr, nullptr, 1, TCode::neverFits, false, false,
                          TDispatch::byPointer};
   code_.insert(code_.end(), 2, programEnd);
   prgRunning = true;
@@ -209,9 +211,8 @@ void TEditorSystem::runSlice(bool resumed) {
 }
 
 // The kind alone does not tell the class: the step must be that class's too.
-TEditorSystem::TDispatch TEditorSystem::dispatchOf(const TInstruction& instruction) {
-  const TStepFunction step = instruction.stepFunction();
-  const auto is = [&]<class Class>(TKind kind) { return instruction.kind == kind && step == &stepOf<Class>; };
+TEditorSystem::TDispatch TEditorSystem::dispatchOf(TKind kind, TStepFunction step) {
+  const auto is = [&]<class Class>(TKind itsKind) { return kind == itsKind && step == &stepOf<Class>; };
   if (is.template operator()<TInstructionASSIGN>(TKind::kASSIGN)) return TDispatch::assign;
   if (is.template operator()<TInstructionNEXT>(TKind::kNEXT)) return TDispatch::next;
   if (is.template operator()<TInstructionIF>(TKind::kIF)) return TDispatch::ifTrue;
@@ -287,7 +288,7 @@ TEditorSystem::TChunkEnd TEditorSystem::runChunk(int32_t& nowAt, int32_t& counte
         const int32_t counter = limit - room;
         limit = std::min(d.timing, chunkEnd);
         room = limit - counter;
-      } else if (!next.fast && !next.repeats && !fs->offscreen) {
+      } else if (!next.fast() && !next.repeats && !fs->offscreen) {
         end = TChunkEnd::slowWaits;
         break;
       } else {

@@ -70,9 +70,10 @@ reference_args=
 # failure in a CI run leaves no files behind; this is what tells its cause.
 describe_display() {
   if command -v xwininfo >/dev/null 2>&1; then
+    tree=$(xwininfo -root -tree 2>&1)
     echo "-- the named windows on the display:"
-    xwininfo -root -tree 2>&1 | grep '"' | sed -n '1,20p'
-    window=$(xwininfo -root -tree 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) "Tundrix Basic.*/\1/p' | head -n 1)
+    printf '%s\n' "$tree" | grep '"' | sed -n '1,20p'
+    window=$(printf '%s\n' "$tree" | sed -n 's/^ *\(0x[0-9a-f]*\) "Tundrix Basic.*/\1/p' | head -n 1)
     [ -n "$window" ] && xwininfo -id "$window" 2>&1 | grep -E "Map State|Width|Height|Absolute"
     [ -n "$window" ] && xprop -id "$window" _NET_WM_STATE WM_STATE 2>&1
   fi
