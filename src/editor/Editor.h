@@ -164,6 +164,15 @@ class TEditorSystem : public TModeHost {
   // `bySwitch`: the commonest instructions taken by a switch (TDispatch).
   template <bool bySwitch>
   [[gnu::noinline]] TChunkEnd runChunk(int32_t& now, int32_t& counter, int32_t chunkEnd);
+  // A chunk's place, room and size limit as the slow way changes them.
+  struct TChunk {
+    int32_t now;
+    int32_t room;
+    int32_t limit;
+    int32_t end;
+    TChunkEnd ended;
+  };
+  [[gnu::noinline]] bool takeSlowly(TChunk& chunk);
   // Ends the run inside a slice, the position kept at `now`.
   void endRunAt(int32_t now);
   void presentText();

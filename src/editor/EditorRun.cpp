@@ -263,58 +263,74 @@ template <bool bySwitch>
   return entry.step(instruction, now);
 }
 
+// The entry at `chunk.now` that does not fit the fast way: the chunk's end,
+// the program's end, a run that repeats or does not fit whole, SETTIMING, a
+// slow instruction. False when the chunk ends there (with `chunk.end`).
+bool TEditorSystem::takeSlowly(TChunk& chunk) {
+  TProgramData& d = *data;
+  const TCode& next = code_[static_cast<size_t>(chunk.now)];
+  if (chunk.now >= d.codes || chunk.room <= 0) return false;
+  int32_t counted = 1;
+  if (next.repeats && next.span <= chunk.room) {
+    d.repeatRoom = chunk.room / next.span - 1;
+    chunk.now = next.step(*next.instruction, chunk.now);
+    counted = next.span * (1 + d.repeated);
+  } else if (next.setsTiming) {
+    chunk.now = next.step(*next.instruction, chunk.now);
+    const int32_t counter = chunk.limit - chunk.room;
+    chunk.limit = std::min(d.timing, chunk.end);
+    chunk.room = chunk.limit - counter;
+  } else if (!next.fast() && !next.repeats && !fs->offscreen) {
+    chunk.ended = TChunkEnd::slowWaits;
+    return false;
+  } else {
+    // A run counts as all its instructions; where the chunk has no room
+    // for all of them, its first instruction runs alone.
+    chunk.now = next.firstStep(*next.first, chunk.now);
+  }
+  if (!d.runerror.empty()) {
+    chunk.ended = TChunkEnd::runError;
+    return false;
+  }
+  ++chunk.now;
+  chunk.room -= counted;
+  return true;
+}
+
 // One comparison per instruction decides whether the chunk takes it its fast
 // way: the chunk's end, the program's end, a slow instruction and a run longer
-// than the room left all make `fastSpan` larger than the room.
+// than the room left all make `fastSpan` larger than the room. The other ways
+// are apart (takeSlowly), so that the loop keeps its few values in registers.
 template <bool bySwitch>
 TEditorSystem::TChunkEnd TEditorSystem::runChunk(int32_t& nowAt, int32_t& counterAt, int32_t chunkEnd) {
   TProgramData& d = *data;
   const TCode* code = code_.data();
-  int32_t now = nowAt;
-  int32_t limit = std::min(d.timing, chunkEnd);
-  int32_t room = limit - counterAt;  // instructions the chunk may still count
-  TChunkEnd end = TChunkEnd::done;
+  const int32_t limit = std::min(d.timing, chunkEnd);
+  TChunk chunk{nowAt, limit - counterAt, limit, chunkEnd, TChunkEnd::done};
+  int32_t now = chunk.now;
+  int32_t room = chunk.room;  // instructions the chunk may still count
   for (;;) {
     const TCode& next = code[now];
     if (next.fastSpan > room) [[unlikely]] {
-      if (now >= d.codes || room <= 0) break;
-      int32_t counted = 1;
-      if (next.repeats && next.span <= room) {
-        d.repeatRoom = room / next.span - 1;
-        now = next.step(*next.instruction, now);
-        counted = next.span * (1 + d.repeated);
-      } else if (next.setsTiming) {
-        now = next.step(*next.instruction, now);
-        const int32_t counter = limit - room;
-        limit = std::min(d.timing, chunkEnd);
-        room = limit - counter;
-      } else if (!next.fast() && !next.repeats && !fs->offscreen) {
-        end = TChunkEnd::slowWaits;
-        break;
-      } else {
-        // A run counts as all its instructions; where the chunk has no room
-        // for all of them, its first instruction runs alone.
-        now = next.firstStep(*next.first, now);
-      }
-      if (!d.runerror.empty()) {
-        end = TChunkEnd::runError;
-        break;
-      }
-      ++now;
-      room -= counted;
+      chunk.now = now;
+      chunk.room = room;
+      const bool goesOn = takeSlowly(chunk);
+      now = chunk.now;
+      room = chunk.room;
+      if (!goesOn) break;
       continue;
     }
     room -= next.fastSpan;
     now = take<bySwitch>(next, now);
     if (!d.runerror.empty()) [[unlikely]] {
-      end = TChunkEnd::runError;
+      chunk.ended = TChunkEnd::runError;
       break;
     }
     ++now;
   }
   nowAt = now;
-  counterAt = limit - room;
-  return end;
+  counterAt = chunk.limit - room;
+  return chunk.ended;
 }
 
 void TEditorSystem::endRunAt(int32_t now) {
