@@ -116,7 +116,7 @@ void idleTick(benchmark::State& state) {
   if (!open.open(state)) return;
   for (auto _ : state) {
     open.tick();
-    benchmark::DoNotOptimize(open.system->fs->mapPixel.data());
+    benchmark::DoNotOptimize(open.system->fs->pixels().data());
   }
 }
 

@@ -169,7 +169,7 @@ class TEditorSystem : public TModeHost {
     int32_t now;
     int32_t room;
     int32_t limit;
-    int32_t end;
+    int32_t chunkEnd;  // the counter's value where the chunk ends
     TChunkEnd ended;
   };
   [[gnu::noinline]] bool takeSlowly(TChunk& chunk);
@@ -227,11 +227,12 @@ class TEditorSystem : public TModeHost {
   // The program as the slice reads it: at each place, what the slice runs
   // there and how many instructions that counts as (more than one for a
   // fused run, whose first instruction alone is kept for the end of a
-  // slice), and whether it may go the fast way. An instruction that sets the slice's size
-  // and a run that repeats itself count as not fast here and are told apart
-  // in the slow path, so that the loop need not read the size or the room
-  // for repeats after every instruction. Two entries past the program's end
-  // never fit, so that the loop need not compare its place with the end.
+  // slice), and whether it may go the fast way. An instruction that sets the
+  // slice's size and a run that repeats itself count as not fast here and are
+  // told apart in the slow path, so that the loop need not read the size or
+  // the room for repeats after every instruction. Two entries past the
+  // program's end never fit, so that the loop need not compare its place with
+  // the end.
   struct TCode {
     TStepFunction step;
     TInstruction* instruction;

@@ -265,7 +265,7 @@ template <bool bySwitch>
 
 // The entry at `chunk.now` that does not fit the fast way: the chunk's end,
 // the program's end, a run that repeats or does not fit whole, SETTIMING, a
-// slow instruction. False when the chunk ends there (with `chunk.end`).
+// slow instruction. False when the chunk ends there (with `chunk.ended`).
 bool TEditorSystem::takeSlowly(TChunk& chunk) {
   TProgramData& d = *data;
   const TCode& next = code_[static_cast<size_t>(chunk.now)];
@@ -278,7 +278,7 @@ bool TEditorSystem::takeSlowly(TChunk& chunk) {
   } else if (next.setsTiming) {
     chunk.now = next.step(*next.instruction, chunk.now);
     const int32_t counter = chunk.limit - chunk.room;
-    chunk.limit = std::min(d.timing, chunk.end);
+    chunk.limit = std::min(d.timing, chunk.chunkEnd);
     chunk.room = chunk.limit - counter;
   } else if (!next.fast() && !next.repeats && !fs->offscreen) {
     chunk.ended = TChunkEnd::slowWaits;

@@ -3,6 +3,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <atomic>
 
 namespace tundrix {
 
@@ -46,6 +47,8 @@ TFontType::TFontType() {
 }
 
 void TFontType::set(int code, TTextView pattern) {
+  static std::atomic<uint64_t> stamps{0};
+  stamp_ = ++stamps;
   const uint8_t index = static_cast<uint8_t>(code);
   patterns_[index] = TText(pattern);
   uint64_t bits = 0;
@@ -66,7 +69,7 @@ void TFullscreen::clearMapLetter() {
 
 void TFullscreen::clearMapGraphics() { mapGraphics.fill(defaultColor2); }
 
-void TFullscreen::clearMapPixel() { mapPixel.fill(0); }
+void TFullscreen::clearMapPixel() { pixelsToChange().fill(0); }
 
 void TFullscreen::scrollMapLetter() {
   std::copy(mapLetter.begin() + textColumns, mapLetter.end(), mapLetter.begin());
@@ -94,6 +97,7 @@ void TFullscreen::drawMapLetter(int32_t x, int32_t y, TTextView s) {
 
 void TFullscreen::DrawFont(int32_t x, int32_t y, uint32_t color, char16_t c) {
   const uint64_t bits = font.bits(glyphOf(c));
+  TPixelMap& mapPixel = pixelsToChange();
   for (int r = 0; r < 8; ++r) {
     for (int k = 0; k < 8; ++k) {
       if ((bits >> (8 * r + k) & 1) != 0 && insideScreen(x + k, y + r)) mapPixel[pixelIndex(x + k, y + r)] = color;
@@ -126,18 +130,23 @@ void TFullscreen::DrawBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32
   const int32_t right = std::min(x2, screenWidth - 1);
   const int32_t top = std::max(y1, 0);
   const int32_t bottom = std::min(y2, screenHeight - 1);
+  TPixelMap& mapPixel = pixelsToChange();
   for (int32_t y = top; y <= bottom; ++y) {
     for (int32_t x = left; x <= right; ++x) mapPixel[pixelIndex(x, y)] = color;
   }
 }
 
 void TFullscreen::showMapLetter() {
+  const bool drawsEveryCell = !lettersShown_ || shownFont_ != font.stamp();
   for (int32_t y = 0; y < textRows; ++y) {
     for (int32_t x = 0; x < textColumns; ++x) {
-      const TLetter& cell = mapLetter[cellIndex(x, y)];
+      const size_t at = cellIndex(x, y);
+      const TLetter& cell = mapLetter[at];
+      if (!drawsEveryCell && cell == shownLetters_[at]) continue;
+      shownLetters_[at] = cell;
       const uint64_t bits = font.bits(cell.b);
       const uint32_t flip = cell.c ^ cell.bck;
-      uint32_t* row = &mapPixel[pixelIndex(8 * x, textTop + 8 * y)];
+      uint32_t* row = &mapPixel_[pixelIndex(8 * x, textTop + 8 * y)];
       for (int r = 0; r < 8; ++r, row += screenWidth) {
         const uint32_t rowBits = static_cast<uint32_t>(bits >> (8 * r)) & 0xFF;
         // Without a branch a pixel: the background, flipped to the
@@ -146,9 +155,11 @@ void TFullscreen::showMapLetter() {
       }
     }
   }
+  shownFont_ = font.stamp();
+  lettersShown_ = true;
 }
 
-void TFullscreen::showMapGraphics() { mapPixel = mapGraphics; }
+void TFullscreen::showMapGraphics() { pixelsToChange() = mapGraphics; }
 
 // ---------------------------------------------------------------- console
 
@@ -354,10 +365,10 @@ void TFullscreen::displayEngine() {
 
 void TFullscreen::showMapPixel() {
   if (!platform_.deviceReady()) return;
-  platform_.present(mapPixel.data());
+  platform_.present(mapPixel_.data());
 }
 
-void TFullscreen::saveLastScreen() { lastScreen = mapPixel; }
+void TFullscreen::saveLastScreen() { lastScreen = mapPixel_; }
 
 void TFullscreen::switchMode(int32_t mode) {
   displayMode = mode;
@@ -380,7 +391,7 @@ bool TFullscreen::altTab() { return platform_.keyHeld(vk::alt) && platform_.keyH
 
 bool TFullscreen::PrtScr() { return platform_.keyHeld(vk::printScreen); }
 
-void TFullscreen::copyToClipboard() { platform_.setClipboardImage(offscreen ? lastScreen.data() : mapPixel.data()); }
+void TFullscreen::copyToClipboard() { platform_.setClipboardImage(offscreen ? lastScreen.data() : mapPixel_.data()); }
 
 void TFullscreen::ClearScene(uint8_t r, uint8_t g, uint8_t b) {
   platform_.clearScene(uint32_t{r} << 16 | uint32_t{g} << 8 | b);

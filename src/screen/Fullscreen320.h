@@ -45,10 +45,14 @@ class TFontType {
   void set(int code, TTextView pattern);
   // Bit 8r + k is the pixel in row r, column k.
   uint64_t bits(uint8_t code) const { return bits_[code]; }
+  // Changes with every change of a glyph; two fonts with the same stamp
+  // hold the same glyphs.
+  uint64_t stamp() const { return stamp_; }
 
  private:
   std::array<TText, 256> patterns_;
   std::array<uint64_t, 256> bits_{};
+  uint64_t stamp_ = 0;
 };
 
 class TFullscreen {
@@ -60,7 +64,6 @@ class TFullscreen {
   bool offscreen = false;
   TFontType font;
   int32_t displayMode = 0;  // 0 text mode, 1 graphics mode
-  TPixelMap mapPixel{};
   TPixelMap mapGraphics{};
   TLetterMap mapLetter{};
   std::array<TLetterMap, pageSlots> textMaps{};
@@ -78,6 +81,15 @@ class TFullscreen {
   std::array<int32_t, 256> keyCount{};
 
   TPlatform& platform() { return platform_; }
+
+  // The composed picture, which is presented. What writes into it other than
+  // the text layer's drawing takes it through pixelsToChange(), after which
+  // showMapLetter draws every cell again.
+  const TPixelMap& pixels() const { return mapPixel_; }
+  TPixelMap& pixelsToChange() {
+    lettersShown_ = false;
+    return mapPixel_;
+  }
 
   // Drawing primitives. Those marked unclipped expect coordinates in range;
   // out-of-range ones are ignored rather than written outside the maps.
@@ -133,6 +145,15 @@ class TFullscreen {
   static uint8_t keyCharacter(int virtualKey, bool shifted);
 
  private:
+  TPixelMap mapPixel_{};
+  // The text layer as showMapLetter last drew it into the picture: while the
+  // picture holds it (`lettersShown_`) and the font is the same, a cell that
+  // has not changed is not drawn again, so an idle screen costs next to
+  // nothing to present.
+  TLetterMap shownLetters_{};
+  uint64_t shownFont_ = 0;
+  bool lettersShown_ = false;
+
   void advanceCursor();
   void advanceBlink();
   void setGlyphAtCursor(uint8_t b);

@@ -129,7 +129,7 @@ TEST_F(EditCommandTest, EscapeGivesBackTheScreenCellForCell) {
   // What was presented is the text layer given back.
   const std::vector<uint32_t> presented = platform.presented;
   fs.showMapLetter();
-  EXPECT_TRUE(std::equal(presented.begin(), presented.end(), fs.mapPixel.begin()));
+  EXPECT_TRUE(std::equal(presented.begin(), presented.end(), fs.pixels().begin()));
   EXPECT_EQ(program(), (std::vector<std::u16string>{u"XYA", u"B", u"C"})) << "the edits stay";
 }
 

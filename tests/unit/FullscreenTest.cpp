@@ -101,7 +101,7 @@ TEST_F(FullscreenLayers, NewScreenIsInTextModeWithTheStartColoursAndEmptyMaps) {
   EXPECT_EQ(screen.cursorCount, 0);
   EXPECT_EQ(screen.cursorMode, 0);
   EXPECT_EQ(screen.keyNext, 0);
-  EXPECT_EQ(mismatches(screen.mapPixel, noRect, 0, 0), 0);
+  EXPECT_EQ(mismatches(screen.pixels(), noRect, 0, 0), 0);
   EXPECT_EQ(mismatches(screen.mapGraphics, noRect, 0, 0), 0);
   EXPECT_TRUE(std::all_of(screen.mapLetter.begin(), screen.mapLetter.end(),
                           [](const TLetter& l) { return l == TLetter{}; }));
@@ -113,7 +113,7 @@ TEST_F(FullscreenLayers, ClearingFillsEachLayerWithItsColour) {
   screen.defaultColor2 = 0x654321;
   fillLetters(hashCell);
   screen.mapGraphics.fill(0xABCDEF);
-  screen.mapPixel.fill(0xABCDEF);
+  screen.pixelsToChange().fill(0xABCDEF);
 
   screen.clearMapLetter();
   EXPECT_TRUE(std::all_of(screen.mapLetter.begin(), screen.mapLetter.end(),
@@ -122,10 +122,10 @@ TEST_F(FullscreenLayers, ClearingFillsEachLayerWithItsColour) {
 
   screen.clearMapGraphics();
   EXPECT_EQ(mismatches(screen.mapGraphics, noRect, 0, 0x654321), 0);
-  EXPECT_EQ(mismatches(screen.mapPixel, noRect, 0, 0xABCDEF), 0) << "graphics clear touched the picture";
+  EXPECT_EQ(mismatches(screen.pixels(), noRect, 0, 0xABCDEF), 0) << "graphics clear touched the picture";
 
   screen.clearMapPixel();
-  EXPECT_EQ(mismatches(screen.mapPixel, noRect, 0, 0), 0);
+  EXPECT_EQ(mismatches(screen.pixels(), noRect, 0, 0), 0);
   EXPECT_EQ(mismatches(screen.mapGraphics, noRect, 0, 0x654321), 0);
 }
 
@@ -250,11 +250,54 @@ TEST_F(FontDrawing, OnlyAnUpperCaseXIsLit) {
     screen.DrawFont(0, 0, 1, char16_t{200});
     std::string drawn;
     for (int r = 0; r < 8; ++r) {
-      for (int k = 0; k < 8; ++k) drawn.push_back(pixelAt(screen.mapPixel, k, r) == 1 ? 'X' : '.');
+      for (int k = 0; k < 8; ++k) drawn.push_back(pixelAt(screen.pixels(), k, r) == 1 ? 'X' : '.');
     }
     EXPECT_EQ(drawn, c.lit);
-    EXPECT_EQ(mismatches(screen.mapPixel, noRect, 0, 0), std::count(c.lit.begin(), c.lit.end(), 'X'))
+    EXPECT_EQ(mismatches(screen.pixels(), noRect, 0, 0), std::count(c.lit.begin(), c.lit.end(), 'X'))
         << "pixels outside the glyph";
+  }
+}
+
+// A cell that has not changed is not drawn again; whatever else changes the
+// picture, a letter or the font must leave it as a fresh screen's first
+// drawing of the same letters would.
+TEST_F(FontDrawing, ShowMapLetterAfterAChangeEqualsAFreshDrawing) {
+  struct TChange {
+    const char* what;
+    std::function<void(TFullscreen&)> change;
+  };
+  const TChange changes[] = {
+      {"nothing", [](TFullscreen&) {}},
+      {"one letter", [](TFullscreen& s) { s.mapLetter[5] = TLetter{65, 0xFF0000, 0x00FF00}; }},
+      {"one colour", [](TFullscreen& s) { s.mapLetter[44].bck = 0x123456; }},
+      {"the letters scrolled", [](TFullscreen& s) { s.scrollMapLetter(); }},
+      {"a glyph shown", [](TFullscreen& s) { s.font.set(66, fullGlyph); }},
+      {"a box", [](TFullscreen& s) { s.DrawBox(10, 10, 100, 60, 0xABCDEF); }},
+      {"a character drawn into the picture", [](TFullscreen& s) { s.DrawFont(3, 5, 0xABCDEF, u'B'); }},
+      {"the picture cleared", [](TFullscreen& s) { s.clearMapPixel(); }},
+      {"the graphics shown", [](TFullscreen& s) { s.showMapGraphics(); }},
+      {"the picture written", [](TFullscreen& s) { s.pixelsToChange().fill(0x777777); }},
+  };
+  for (const TChange& c : changes) {
+    FakePlatform freshPlatform;
+    TFullscreen fresh(freshPlatform);
+    screen.font = fresh.font;
+    screen.font.set(65, markerGlyph);
+    screen.font.set(66, markerGlyph);
+    for (int i = 0; i < textCells; ++i) {
+      screen.mapLetter[static_cast<size_t>(i)] = TLetter{static_cast<uint8_t>(65 + i % 2), 0x111111, 0x222222};
+    }
+    screen.showMapLetter();
+
+    c.change(screen);
+    screen.showMapLetter();
+
+    // The fresh screen draws every cell over the same picture.
+    fresh.font = screen.font;
+    fresh.mapLetter = screen.mapLetter;
+    fresh.pixelsToChange() = screen.pixels();
+    fresh.showMapLetter();
+    EXPECT_TRUE(fresh.pixels() == screen.pixels()) << c.what;
   }
 }
 
@@ -269,18 +312,18 @@ TEST_F(FontDrawing, ShowMapLetterComposesEveryCellAndLeavesTheOuterRows) {
   fillLetters(TLetter{32, 0x111111, 0x222222});
   cell(2, 3) = TLetter{65, 0xFF0000, 0x00FF00};
   cell(39, 21) = TLetter{65, 0x0000FF, 0xFFFFFF};
-  screen.mapPixel.fill(0xABCDEF);
+  screen.pixelsToChange().fill(0xABCDEF);
 
   screen.showMapLetter();
 
   for (int y : {0, 1, 178, 179}) {
-    for (int x = 0; x < screenWidth; ++x) ASSERT_EQ(pixelAt(screen.mapPixel, x, y), 0xABCDEFu) << x << "," << y;
+    for (int x = 0; x < screenWidth; ++x) ASSERT_EQ(pixelAt(screen.pixels(), x, y), 0xABCDEFu) << x << "," << y;
   }
   const auto expectCell = [&](int cx, int cy, uint32_t fore, uint32_t back) {
     for (int r = 0; r < 8; ++r) {
       for (int k = 0; k < 8; ++k) {
         const bool lit = markerGlyph[static_cast<size_t>(8 * r + k)] == u'X';
-        EXPECT_EQ(pixelAt(screen.mapPixel, 8 * cx + k, 2 + 8 * cy + r), lit ? fore : back)
+        EXPECT_EQ(pixelAt(screen.pixels(), 8 * cx + k, 2 + 8 * cy + r), lit ? fore : back)
             << "cell " << cx << "," << cy << " pixel " << r << "," << k;
       }
     }
@@ -293,7 +336,7 @@ TEST_F(FontDrawing, ShowMapLetterComposesEveryCellAndLeavesTheOuterRows) {
     for (int x = 0; x < screenWidth; ++x) {
       const int cx = x / 8, cy = (y - 2) / 8;
       if ((cx == 2 && cy == 3) || (cx == 39 && cy == 21)) continue;
-      if (pixelAt(screen.mapPixel, x, y) != 0x222222u) ++wrong;
+      if (pixelAt(screen.pixels(), x, y) != 0x222222u) ++wrong;
     }
   }
   EXPECT_EQ(wrong, 0);
@@ -301,14 +344,15 @@ TEST_F(FontDrawing, ShowMapLetterComposesEveryCellAndLeavesTheOuterRows) {
 
 TEST_F(FontDrawing, GlyphIsDrawnRowByRowWithoutBackground) {
   screen.font.set(0x41, markerGlyph);
-  screen.mapPixel.fill(0x777777);
+  screen.pixelsToChange().fill(0x777777);
   screen.mapGraphics.fill(0x777777);
   screen.defaultColor1 = 0x00FF00;
 
   screen.DrawFont(100, 50, 0xFF0000, u'\u0141');  // glyph of the low 8 bits
   screen.DrawFontGraphics(100, 50, u'A');
 
-  for (const auto& [map, color] : {std::pair{&screen.mapPixel, 0xFF0000u}, std::pair{&screen.mapGraphics, 0x00FF00u}}) {
+  using TDrawnMap = std::pair<const TPixelMap*, uint32_t>;
+  for (const auto& [map, color] : {TDrawnMap{&screen.pixels(), 0xFF0000u}, TDrawnMap{&screen.mapGraphics, 0x00FF00u}}) {
     EXPECT_EQ(pixelAt(*map, 100, 50), color);
     EXPECT_EQ(pixelAt(*map, 101, 50), color);
     EXPECT_EQ(pixelAt(*map, 107, 51), color);
@@ -342,16 +386,16 @@ TEST_F(FontDrawing, GlyphsAreClippedToTheScreen) {
   for (const auto& c : cases) {
     for (const Target target : {drawFont, graphicsChar, graphicsString}) {
       SCOPED_TRACE(::testing::Message() << "at " << c.x << "," << c.y << " target " << target);
-      screen.mapPixel.fill(0x777777);
+      screen.pixelsToChange().fill(0x777777);
       screen.mapGraphics.fill(0x777777);
       if (target == drawFont) screen.DrawFont(c.x, c.y, 0xFF0000, u'A');
       if (target == graphicsChar) screen.DrawFontGraphics(c.x, c.y, u'A');
       if (target == graphicsString) screen.DrawFontGraphics(c.x, c.y, TTextView(u"A"));
       const bool intoPixel = target == drawFont;
-      EXPECT_EQ(mismatches(intoPixel ? screen.mapPixel : screen.mapGraphics, c.lit, intoPixel ? 0xFF0000 : 0x00FF00,
+      EXPECT_EQ(mismatches(intoPixel ? screen.pixels() : screen.mapGraphics, c.lit, intoPixel ? 0xFF0000 : 0x00FF00,
                            0x777777),
                 0);
-      EXPECT_EQ(mismatches(intoPixel ? screen.mapGraphics : screen.mapPixel, noRect, 0, 0x777777), 0)
+      EXPECT_EQ(mismatches(intoPixel ? screen.mapGraphics : screen.pixels(), noRect, 0, 0x777777), 0)
           << "the other map was written";
     }
   }
@@ -411,9 +455,9 @@ TEST_F(FontDrawing, BoxFillsInclusiveCornersAndIsClipped) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    screen.mapPixel.fill(0x777777);
+    screen.pixelsToChange().fill(0x777777);
     screen.DrawBox(c.x1, c.y1, c.x2, c.y2, 0x123456);
-    EXPECT_EQ(mismatches(screen.mapPixel, c.filled, 0x123456, 0x777777), 0);
+    EXPECT_EQ(mismatches(screen.pixels(), c.filled, 0x123456, 0x777777), 0);
   }
 }
 
@@ -754,15 +798,15 @@ TEST_F(KeyboardPoll, NothingIsSampledWhileTheDeviceIsNotReady) {
 }
 
 TEST_F(KeyboardPoll, PrintScreenCopiesThePictureOnEveryPoll) {
-  screen.mapPixel.fill(0x00FF0000);
-  screen.mapPixel[5] = 0x123456;
+  screen.pixelsToChange().fill(0x00FF0000);
+  screen.pixelsToChange()[5] = 0x123456;
   screen.lastScreen.fill(0x0000FF00);
   screen.lastScreen[7] = 0x654321;
 
   for (int n = 1; n <= 3; ++n) poll({vk::printScreen});
   EXPECT_EQ(platform.clipboardCopies, 3);
-  EXPECT_TRUE(std::equal(platform.clipboard.begin(), platform.clipboard.end(), screen.mapPixel.begin(),
-                         screen.mapPixel.end()));
+  EXPECT_TRUE(std::equal(platform.clipboard.begin(), platform.clipboard.end(), screen.pixels().begin(),
+                         screen.pixels().end()));
 
   screen.offscreen = true;
   poll({vk::printScreen});
@@ -981,7 +1025,7 @@ class PresentationDevice : public ScreenFixture {
     screen.defaultColor2 = 0x0B0B0B;
     fillLetters(TLetter{32, 0x111111, 0x010203});  // the default font is all unlit
     screen.mapGraphics.fill(0x0A0B0C);
-    screen.mapPixel.fill(0x777777);
+    screen.pixelsToChange().fill(0x777777);
   }
   bool presented(const TPixelMap& map) {
     return platform.presented.size() == map.size() &&
@@ -1012,11 +1056,11 @@ TEST_F(PresentationDevice, DisplayEngineComposesTheModesLayerUnlessHidden) {
     screen.offscreen = c.hidden;
     platform.ready = c.ready;
     screen.displayEngine();
-    EXPECT_EQ(pixelAt(screen.mapPixel, 5, 50), c.textArea);
-    EXPECT_EQ(pixelAt(screen.mapPixel, 5, 0), c.outerRow);
+    EXPECT_EQ(pixelAt(screen.pixels(), 5, 50), c.textArea);
+    EXPECT_EQ(pixelAt(screen.pixels(), 5, 0), c.outerRow);
     EXPECT_EQ(platform.presents, c.presents);
     if (c.presents > 0) {
-      EXPECT_TRUE(presented(screen.mapPixel));
+      EXPECT_TRUE(presented(screen.pixels()));
     }
   }
 }
@@ -1026,10 +1070,10 @@ TEST_F(PresentationDevice, ShowMapPixelPresentsOnlyWhenTheDeviceIsReady) {
   screen.showMapPixel();
   EXPECT_EQ(platform.presents, 0);
   platform.ready = true;
-  screen.mapPixel[12345] = 0x00FF0000;
+  screen.pixelsToChange()[12345] = 0x00FF0000;
   screen.showMapPixel();
   EXPECT_EQ(platform.presents, 1);
-  EXPECT_TRUE(presented(screen.mapPixel));
+  EXPECT_TRUE(presented(screen.pixels()));
 }
 
 TEST_F(PresentationDevice, GraphicsModeClearsAndShowsTheGraphicsLayer) {
@@ -1039,10 +1083,10 @@ TEST_F(PresentationDevice, GraphicsModeClearsAndShowsTheGraphicsLayer) {
   screen.switchMode(1);
   EXPECT_EQ(screen.displayMode, 1);
   EXPECT_EQ(mismatches(screen.mapGraphics, noRect, 0, 0x0B0B0B), 0);
-  EXPECT_EQ(mismatches(screen.mapPixel, noRect, 0, 0x0B0B0B), 0);
+  EXPECT_EQ(mismatches(screen.pixels(), noRect, 0, 0x0B0B0B), 0);
   EXPECT_EQ(platform.presents, 1);
-  EXPECT_TRUE(presented(screen.mapPixel));
-  EXPECT_TRUE(screen.lastScreen == screen.mapPixel);
+  EXPECT_TRUE(presented(screen.pixels()));
+  EXPECT_TRUE(screen.lastScreen == screen.pixels());
   EXPECT_TRUE(screen.mapLetter == text) << "the text layer keeps its content";
   EXPECT_EQ(screen.cursorX, 9);
   EXPECT_EQ(screen.cursorY, 9);
@@ -1058,12 +1102,12 @@ TEST_F(PresentationDevice, TextModeClearsTheTextLayerAndHomesTheCursor) {
   EXPECT_EQ(screen.cursorY, 0);
   EXPECT_TRUE(std::all_of(screen.mapLetter.begin(), screen.mapLetter.end(),
                           [](const TLetter& l) { return l == TLetter{32, 0x0A0A0A, 0x0B0B0B}; }));
-  EXPECT_EQ(mismatches(screen.mapPixel, Rect{0, 2, 319, 177}, 0x0B0B0B, 0x777777), 0)
+  EXPECT_EQ(mismatches(screen.pixels(), Rect{0, 2, 319, 177}, 0x0B0B0B, 0x777777), 0)
       << "text area composed, outer rows kept";
   EXPECT_EQ(mismatches(screen.mapGraphics, noRect, 0, 0x0A0B0C), 0) << "the graphics layer keeps its content";
   EXPECT_EQ(platform.presents, 1);
-  EXPECT_TRUE(presented(screen.mapPixel));
-  EXPECT_TRUE(screen.lastScreen == screen.mapPixel);
+  EXPECT_TRUE(presented(screen.pixels()));
+  EXPECT_TRUE(screen.lastScreen == screen.pixels());
 }
 
 TEST_F(PresentationDevice, ModeChangeWhileHiddenPresentsTheOldPicture) {
@@ -1075,7 +1119,7 @@ TEST_F(PresentationDevice, ModeChangeWhileHiddenPresentsTheOldPicture) {
     screen.cursorX = 9;
     screen.switchMode(mode);
     EXPECT_EQ(screen.displayMode, mode);
-    EXPECT_EQ(mismatches(screen.mapPixel, noRect, 0, 0x777777), 0) << "nothing composed";
+    EXPECT_EQ(mismatches(screen.pixels(), noRect, 0, 0x777777), 0) << "nothing composed";
     EXPECT_EQ(platform.presents, 1);
     EXPECT_EQ(mismatches(screen.lastScreen, noRect, 0, 0x777777), 0);
     if (mode == 0) {
@@ -1095,10 +1139,10 @@ TEST_F(PresentationDevice, ModeChangeWithTheDeviceLostStillSavesThePicture) {
 }
 
 TEST_F(PresentationDevice, SaveLastScreenCopiesThePicture) {
-  screen.mapPixel[0] = 1;
-  screen.mapPixel[screenPixels - 1] = 2;
+  screen.pixelsToChange()[0] = 1;
+  screen.pixelsToChange()[screenPixels - 1] = 2;
   screen.saveLastScreen();
-  EXPECT_TRUE(screen.lastScreen == screen.mapPixel);
+  EXPECT_TRUE(screen.lastScreen == screen.pixels());
 }
 
 TEST_F(PresentationDevice, DeviceCallsReachThePlatform) {

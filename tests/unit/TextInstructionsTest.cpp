@@ -299,7 +299,7 @@ TEST_F(TextInstructionsTest, AReplacedGlyphShowsInTextAlreadyOnTheScreen) {
   set(u"CODE", TVariable(65));
   EXPECT_EQ(run(TKind::kREPLACE), "");
   fs.showMapLetter();
-  const auto pixel = [&](int x, int y) { return fs.mapPixel[static_cast<size_t>(x + screenWidth * (textTop + y))]; };
+  const auto pixel = [&](int x, int y) { return fs.pixels()[static_cast<size_t>(x + screenWidth * (textTop + y))]; };
   EXPECT_EQ(pixel(0, 0), 0xFFFFFFu);
   EXPECT_EQ(pixel(1, 0), 0x000000u);
   EXPECT_EQ(pixel(0, 1), 0x000000u);
