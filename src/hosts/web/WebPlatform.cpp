@@ -65,9 +65,13 @@ void TWebPlatform::showPresented() {
   show(*changed);
 }
 
+// Only the rows of the area are converted and handed over: a blinking
+// cursor changes one cell.
 void TWebPlatform::show(const TArea& area) {
   shownOnce_ = true;
-  toCanvasPixels(shownScreen_.data(), shownScreen_.size(), canvasPixels_.data());
+  const size_t first = static_cast<size_t>(area.y) * screenWidth;
+  const size_t count = static_cast<size_t>(area.height) * screenWidth;
+  toCanvasPixels(shownScreen_.data() + first, count, canvasPixels_.data() + 4 * first);
   jsShowPicture(canvasPixels_.data(), area.x, area.y, area.width, area.height);
 }
 

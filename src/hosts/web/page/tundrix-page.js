@@ -51,8 +51,10 @@ var TundrixPage = (function () {
   }
 
   // The machine's picture; only the area given has changed.
+  // The pixels outside the rows of the area are unchanged since the last picture.
   page.showPicture = function (pointer, x, y, width, height) {
-    picture.data.set(HEAPU8.subarray(pointer, pointer + screenWidth * screenHeight * 4));
+    const rows = [y * screenWidth * 4, (y + height) * screenWidth * 4];
+    picture.data.set(HEAPU8.subarray(pointer + rows[0], pointer + rows[1]), rows[0]);
     context.putImageData(picture, 0, 0, x, y, width, height);
     page.pictures += 1;
     if (page.firstPictureAt === null) page.firstPictureAt = performance.now();
