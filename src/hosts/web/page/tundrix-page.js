@@ -50,11 +50,12 @@ var TundrixPage = (function () {
     canvas.style.height = (screenHeight * scale / ratio) + 'px';
   }
 
-  // The machine's picture; only the area given has changed.
-  // The pixels outside the rows of the area are unchanged since the last picture.
+  // The machine's picture; only the area given has changed, so only its rows
+  // are taken (the others hold the last picture's).
   page.showPicture = function (pointer, x, y, width, height) {
-    const rows = [y * screenWidth * 4, (y + height) * screenWidth * 4];
-    picture.data.set(HEAPU8.subarray(pointer + rows[0], pointer + rows[1]), rows[0]);
+    const from = y * screenWidth * 4;
+    const to = (y + height) * screenWidth * 4;
+    picture.data.set(HEAPU8.subarray(pointer + from, pointer + to), from);
     context.putImageData(picture, 0, 0, x, y, width, height);
     page.pictures += 1;
     if (page.firstPictureAt === null) page.firstPictureAt = performance.now();
