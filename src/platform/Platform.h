@@ -63,6 +63,10 @@ class TPlatform {
   virtual bool deviceReady() = 0;
   // Shows a 320 x 180 picture of 0x00RRGGBB pixels, scaled by 4.
   virtual void present(const uint32_t* screen) = 0;
+  // The same, told that only the `rowCount` rows from `firstRow` may differ
+  // from the picture presented before (none when the count is 0): a host that
+  // keeps that picture may take only them.
+  virtual void presentRows(const uint32_t* screen, int /*firstRow*/, int /*rowCount*/) { present(screen); }
   // Clears the display to one colour (0x00RRGGBB).
   virtual void clearScene(uint32_t color) = 0;
   // Offers a 320 x 180 picture, scaled by 4, on the clipboard.

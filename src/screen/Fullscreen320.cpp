@@ -144,9 +144,12 @@ void TFullscreen::showMapLetter() {
       const TLetter& cell = mapLetter[at];
       if (!drawsEveryCell && cell == shownLetters_[at]) continue;
       shownLetters_[at] = cell;
+      const int32_t top = textTop + 8 * y;
+      changedTop_ = std::min(changedTop_, top);
+      changedBottom_ = std::max(changedBottom_, top + 8);
       const uint64_t bits = font.bits(cell.b);
       const uint32_t flip = cell.c ^ cell.bck;
-      uint32_t* row = &mapPixel_[pixelIndex(8 * x, textTop + 8 * y)];
+      uint32_t* row = &mapPixel_[pixelIndex(8 * x, top)];
       for (int r = 0; r < 8; ++r, row += screenWidth) {
         const uint32_t rowBits = static_cast<uint32_t>(bits >> (8 * r)) & 0xFF;
         // Without a branch a pixel: the background, flipped to the
@@ -365,7 +368,9 @@ void TFullscreen::displayEngine() {
 
 void TFullscreen::showMapPixel() {
   if (!platform_.deviceReady()) return;
-  platform_.present(mapPixel_.data());
+  platform_.presentRows(mapPixel_.data(), changedTop_, std::max(changedBottom_ - changedTop_, 0));
+  changedTop_ = screenHeight;
+  changedBottom_ = 0;
 }
 
 void TFullscreen::saveLastScreen() { lastScreen = mapPixel_; }

@@ -88,6 +88,8 @@ class TFullscreen {
   const TPixelMap& pixels() const { return mapPixel_; }
   TPixelMap& pixelsToChange() {
     lettersShown_ = false;
+    changedTop_ = 0;
+    changedBottom_ = screenHeight;
     return mapPixel_;
   }
 
@@ -153,6 +155,10 @@ class TFullscreen {
   TLetterMap shownLetters_{};
   uint64_t shownFont_ = 0;
   bool lettersShown_ = false;
+  // The rows [top, bottom) of the picture that may differ from the one
+  // presented last; the platform is told, so that it takes only those.
+  int32_t changedTop_ = 0;
+  int32_t changedBottom_ = screenHeight;
 
   void advanceCursor();
   void advanceBlink();

@@ -36,6 +36,14 @@ class FakePlatform : public TPlatform {
     presented.assign(screen, screen + screenPixels);
     events.push_back("present");
   }
+  // The rows the last present said may differ from the picture before it.
+  int changedFirstRow = 0;
+  int changedRowCount = screenHeight;
+  void presentRows(const uint32_t* screen, int firstRow, int rowCount) override {
+    changedFirstRow = firstRow;
+    changedRowCount = rowCount;
+    present(screen);
+  }
   void clearScene(uint32_t color) override {
     ++clears;
     clearedTo = color;

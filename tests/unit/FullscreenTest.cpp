@@ -301,6 +301,81 @@ TEST_F(FontDrawing, ShowMapLetterAfterAChangeEqualsAFreshDrawing) {
   }
 }
 
+// A present tells the platform which rows may differ from the picture it
+// presented before; a host that takes only those must miss no change.
+TEST_F(FontDrawing, APresentNamesEveryRowThatChanged) {
+  struct TChange {
+    const char* what;
+    std::function<void(TFullscreen&)> change;
+    int mostRows;  // how many rows the present may name at most
+  };
+  const TChange changes[] = {
+      {"nothing", [](TFullscreen&) {}, 0},
+      {"one letter", [](TFullscreen& s) { s.mapLetter[45] = TLetter{65, 0xFF0000, 0x00FF00}; }, 8},
+      {"letters in two rows", [](TFullscreen& s) {
+         s.mapLetter[0].bck = 0x123456;
+         s.mapLetter[textCells - 1].c = 0x654321;
+       }, screenHeight},
+      {"the cursor's blink", [](TFullscreen& s) {
+         for (int tick = 0; tick < 30; ++tick) s.cursorShow();
+       }, 8},
+      {"the letters scrolled", [](TFullscreen& s) { s.scrollMapLetter(); }, screenHeight},
+      {"a glyph shown", [](TFullscreen& s) { s.font.set(66, fullGlyph); }, screenHeight},
+      {"a box", [](TFullscreen& s) { s.DrawBox(10, 10, 100, 60, 0xABCDEF); }, screenHeight},
+      {"a character drawn into the picture", [](TFullscreen& s) { s.DrawFont(3, 170, 0xABCDEF, u'B'); }, screenHeight},
+      {"the graphics shown", [](TFullscreen& s) { s.switchMode(1); }, screenHeight},
+      {"the picture written", [](TFullscreen& s) { s.pixelsToChange()[0] = 0x777777; }, screenHeight},
+  };
+  for (const TChange& c : changes) {
+    SCOPED_TRACE(c.what);
+    auto fresh = std::make_unique<TFullscreen>(platform);
+    TFullscreen& s = *fresh;
+    s.font.set(65, markerGlyph);
+    s.font.set(95, markerGlyph);
+    for (int i = 0; i < textCells; ++i) {
+      s.mapLetter[static_cast<size_t>(i)] = TLetter{static_cast<uint8_t>(65 + i % 2), 0x111111, 0x222222};
+    }
+    s.cursorX = 5;
+    s.cursorY = 3;
+    s.mapGraphics.fill(0x999999);
+    s.displayEngine();
+    const std::vector<uint32_t> before = platform.presented;
+
+    c.change(s);
+    s.displayEngine();
+
+    int first = screenHeight;
+    int last = -1;
+    for (int y = 0; y < screenHeight; ++y) {
+      const auto row = static_cast<ptrdiff_t>(y) * screenWidth;
+      if (!std::equal(before.begin() + row, before.begin() + row + screenWidth, platform.presented.begin() + row)) {
+        first = std::min(first, y);
+        last = y;
+      }
+    }
+    if (last >= 0) {
+      EXPECT_LE(platform.changedFirstRow, first);
+      EXPECT_GE(platform.changedFirstRow + platform.changedRowCount, last + 1);
+    }
+    EXPECT_LE(platform.changedRowCount, c.mostRows);
+  }
+}
+
+// What changed while the picture could not be presented is named by the
+// first present after it.
+TEST_F(FontDrawing, APresentAfterTheDisplayCameBackNamesWhatChangedMeanwhile) {
+  screen.font.set(65, markerGlyph);
+  screen.displayEngine();
+  platform.ready = false;
+  screen.mapLetter[0] = TLetter{65, 0xFF0000, 0x00FF00};
+  screen.displayEngine();
+  platform.ready = true;
+  screen.mapLetter[textCells - 1] = TLetter{65, 0xFF0000, 0x00FF00};
+  screen.displayEngine();
+  EXPECT_EQ(platform.changedFirstRow, textTop);
+  EXPECT_EQ(platform.changedFirstRow + platform.changedRowCount, textTop + 8 * textRows);
+}
+
 TEST_F(FontDrawing, NewFontHasEveryGlyphUnlit) {
   for (int code = 0; code < 256; ++code) {
     ASSERT_EQ(screen.font[code], TText(64, u'.')) << code;

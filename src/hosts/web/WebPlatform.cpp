@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <utility>
 
 #include "hosts/web/ChangedArea.h"
@@ -40,28 +41,54 @@ bool TWebPlatform::keyHeld(int virtualKey) {
   return virtualKey >= 0 && virtualKey < static_cast<int>(keys_.size()) && keys_[static_cast<size_t>(virtualKey)];
 }
 
-void TWebPlatform::present(const uint32_t* screen) {
-  if (deviceLost_) return;
-  std::copy(screen, screen + screenPixels, presented_.begin());
+void TWebPlatform::present(const uint32_t* screen) { presentRows(screen, 0, screenHeight); }
+
+// Only the rows that may have changed are taken: an idle machine's tick
+// copies nothing, and the picture is compared only where it may differ.
+void TWebPlatform::presentRows(const uint32_t* screen, int firstRow, int rowCount) {
+  if (deviceLost_) {
+    presentedIsPicture_ = false;
+    return;
+  }
+  if (!std::exchange(presentedIsPicture_, true)) {
+    firstRow = 0;
+    rowCount = screenHeight;
+  }
+  if (rowCount <= 0) return;
+  const ptrdiff_t from = static_cast<ptrdiff_t>(firstRow) * screenWidth;
+  const ptrdiff_t to = static_cast<ptrdiff_t>(firstRow + rowCount) * screenWidth;
+  std::copy(screen + from, screen + to, presented_.begin() + from);
+  pendingTop_ = std::min(pendingTop_, firstRow);
+  pendingBottom_ = std::max(pendingBottom_, firstRow + rowCount);
   presentPending_ = true;
 }
 
 void TWebPlatform::clearScene(uint32_t color) {
   if (deviceLost_) return;
   std::fill(presented_.begin(), presented_.end(), color);
+  presentedIsPicture_ = false;
+  pendingTop_ = 0;
+  pendingBottom_ = screenHeight;
   presentPending_ = true;
 }
 
 void TWebPlatform::showPresented() {
   if (!std::exchange(presentPending_, false)) return;
+  const int top = std::exchange(pendingTop_, screenHeight);
+  const int bottom = std::exchange(pendingBottom_, 0);
   if (!shownOnce_) {
     shownScreen_ = presented_;
     show();
     return;
   }
-  const std::optional<TArea> changed = changedArea(shownScreen_.data(), presented_.data(), screenWidth, screenHeight);
+  const ptrdiff_t from = static_cast<ptrdiff_t>(top) * screenWidth;
+  std::optional<TArea> changed =
+      changedArea(shownScreen_.data() + from, presented_.data() + from, screenWidth, bottom - top);
   if (!changed) return;
-  shownScreen_ = presented_;
+  changed->y += top;
+  const ptrdiff_t first = static_cast<ptrdiff_t>(changed->y) * screenWidth;
+  const ptrdiff_t last = first + static_cast<ptrdiff_t>(changed->height) * screenWidth;
+  std::copy(presented_.begin() + first, presented_.begin() + last, shownScreen_.begin() + first);
   show(*changed);
 }
 

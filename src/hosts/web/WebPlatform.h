@@ -27,6 +27,7 @@ class TWebPlatform final : public TPlatform {
   bool keyHeld(int virtualKey) override;
   bool deviceReady() override { return !deviceLost_; }
   void present(const uint32_t* screen) override;
+  void presentRows(const uint32_t* screen, int firstRow, int rowCount) override;
   void clearScene(uint32_t color) override;
   void setClipboardImage(const uint32_t* screen) override;
   std::u16string clipboardText() override { return clipboardText_; }
@@ -75,6 +76,12 @@ class TWebPlatform final : public TPlatform {
   std::u16string clipboardText_;
   std::vector<uint32_t> presented_;
   bool presentPending_ = false;
+  // False while `presented_` is not the machine's last picture (a colour
+  // cleared it, or a picture was not taken): the next present takes every row.
+  bool presentedIsPicture_ = false;
+  // The rows [top, bottom) presented since the picture was last shown.
+  int pendingTop_ = screenHeight;
+  int pendingBottom_ = 0;
   std::vector<uint32_t> shownScreen_;
   bool shownOnce_ = false;
   // The canvas's pixels, 4 bytes each (red, green, blue, opaque).
