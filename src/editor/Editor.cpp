@@ -170,6 +170,11 @@ void TEditorSystem::listingTick() {
   busy = false;
 }
 
+int32_t TEditorSystem::ticksUntilPictureChanges() const {
+  if (prgRunning || prgListing || mode_ || busy || commandLine_.pasting()) return 0;
+  return fs->ticksUntilCursorChanges();
+}
+
 void TEditorSystem::commandLineTick() {
   if (busy) return;
   busy = true;

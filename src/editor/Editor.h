@@ -116,6 +116,10 @@ class TEditorSystem : public TModeHost {
   // The full-screen mode that has the screen (the editor), or none.
   TFullScreenMode* mode() const { return mode_.get(); }
   const TCommandLine& commandLine() const { return commandLine_; }
+  // Without a key, the ticks from now to the first one that may change the
+  // picture: at the command line, waiting, the cursor's blink. 0 where that
+  // cannot be told (a run, a listing, a paste, a full-screen mode).
+  int32_t ticksUntilPictureChanges() const;
   // Whether the run's slice stopped to let events through and goes on at
   // the next tick (only where the platform does not wait inside a tick).
   bool slicePaused() const { return pausedSlice_.has_value(); }

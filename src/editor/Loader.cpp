@@ -36,6 +36,10 @@ void TForm1::Timer3Timer() {
   if (timerEnabled_ && editor_ != nullptr) editor_->editorTimer();
 }
 
+int32_t TForm1::ticksUntilPictureChanges() const {
+  return timerEnabled_ && editor_ != nullptr ? editor_->ticksUntilPictureChanges() : 0;
+}
+
 bool TForm1::working() const {
   return editor_ != nullptr && (editor_->prgRunning || editor_->prgListing || editor_->commandLine().pasting());
 }

@@ -35,6 +35,9 @@ class TForm1 {
   TEditorSystem* editorSystem() { return editor_.get(); }
   // True while a program runs or a listing is in progress.
   bool working() const;
+  // Without a key, the ticks from now to the first one that may change the
+  // picture; 0 where that cannot be told.
+  int32_t ticksUntilPictureChanges() const;
 
  private:
   TPlatform& platform_;

@@ -243,13 +243,28 @@ void TFullscreen::cursorShowInside() {
   advanceBlink();
 }
 
-void TFullscreen::advanceBlink() {
-  ++cursorCount;
-  if (cursorCount > blinkPhaseLength - 1) {
-    ++cursorMode;
-    cursorCount = 0;
+void TFullscreen::advanceBlink() { nextBlink(cursorCount, cursorMode); }
+
+void TFullscreen::nextBlink(int32_t& count, int32_t& mode) {
+  ++count;
+  if (count > blinkPhaseLength - 1) {
+    ++mode;
+    count = 0;
   }
-  if (cursorMode > 2) cursorMode = 0;
+  if (mode > 2) mode = 0;
+}
+
+// A tick that starts a phase shows the cursor (phase 0) or takes it away
+// (phase 1); the third phase leaves the cell as the second left it.
+int32_t TFullscreen::ticksUntilCursorChanges() const {
+  int32_t count = cursorCount;
+  int32_t mode = cursorMode;
+  int32_t tick = 1;
+  for (; tick < 4 * blinkPhaseLength; ++tick) {
+    if (count == 0 && (mode == 0 || mode == 1)) break;
+    nextBlink(count, mode);
+  }
+  return tick;
 }
 
 // ---------------------------------------------------------------- keyboard

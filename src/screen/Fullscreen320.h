@@ -120,6 +120,9 @@ class TFullscreen {
   // The cursor over a character of the line: the underscore in its first
   // blink phase, the character in the others.
   void cursorShowInside();
+  // With the cursor shown every tick: the ticks from now to the first one
+  // whose blink changes the cursor's cell (1: the next tick).
+  int32_t ticksUntilCursorChanges() const;
 
   // Keyboard.
   void keyPoll();
@@ -162,6 +165,7 @@ class TFullscreen {
 
   void advanceCursor();
   void advanceBlink();
+  static void nextBlink(int32_t& count, int32_t& mode);
   void setGlyphAtCursor(uint8_t b);
   void copyToClipboard();
 

@@ -241,6 +241,7 @@ TEST_F(CommandLineTest, ARefusedFirstLineKeepsTheLineBeingTyped) {
 TEST_F(CommandLineTest, LinesAfterRunWaitUntilTheRunEnds) {
   paste(u"0 FOR I = 1 TO 3000\n1 NEXT I\nrun\n2 X = 1\n3 Y = 2\n");
   ASSERT_TRUE(editor->prgRunning);
+  EXPECT_EQ(form->ticksUntilPictureChanges(), 0) << "a run cannot tell when it changes the picture";
   EXPECT_EQ(editor->data->lines, 2);
   int ticks = 0;
   for (; editor->prgRunning && ticks < 10000; ++ticks) {
@@ -258,6 +259,37 @@ TEST_F(CommandLineTest, LinesAfterRunWaitUntilTheRunEnds) {
   const Rows rows = rowsFrom(0);
   ASSERT_GE(rows.size(), 2u);
   EXPECT_EQ(Rows(rows.end() - 2, rows.end()), (Rows{"2 X = 1", "3 Y = 2"}));
+}
+
+// A page that waits for keys sleeps until the tick the machine names as the
+// next that may change the picture: no tick before it changes the picture,
+// and at the command line that tick does (the cursor's blink).
+TEST_F(CommandLineTest, TheTickNamedAsTheNextChangeIsTheFirstThatChangesThePicture) {
+  const struct {
+    const char* what;
+    const char* typed;  // after what the cases before typed
+  } cases[] = {
+      {"an empty line", ""},
+      {"the cursor at the end of a line", "PRINT 1"},
+      {"the cursor inside the line", "{L}{L}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    play(c.typed);
+    tick(5);  // some way into a blink phase
+    for (int change = 0; change < 6; ++change) {
+      const int32_t ticks = form->ticksUntilPictureChanges();
+      ASSERT_GT(ticks, 0);
+      ASSERT_LE(ticks, 49);
+      const std::vector<uint32_t> before = platform.presented;
+      for (int32_t t = 1; t < ticks; ++t) {
+        tick();
+        ASSERT_EQ(platform.presented, before) << "tick " << t << " of " << ticks;
+      }
+      tick();
+      EXPECT_NE(platform.presented, before) << "the tick named, " << ticks;
+    }
+  }
 }
 
 }  // namespace

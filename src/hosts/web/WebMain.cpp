@@ -43,11 +43,15 @@ constexpr int mostTicksAFrame = 4;
 // down) rests: the page stops drawing frames, which costs a browser far more
 // than the ticks, and a timer runs the ticks owed in batches instead. Any key
 // wakes it, after the ticks owed up to that moment have run, so it sees the
-// same ticks in the same order as if it had never rested. A batch is as long
-// as a phase of the cursor's blink: the blink keeps its rhythm, shown a
-// little later than it happens.
+// same ticks in the same order as if it had never rested. A batch ends with
+// the tick that next changes the picture (the cursor's blink), which is then
+// shown when it happens; where the machine cannot tell, a batch is as long
+// as a phase of the blink.
 constexpr int quietFramesBeforeRest = 8;
 constexpr double restingBatchMilliseconds = 24 * tickMilliseconds;
+// A timer may fire a little early by the page's clock: it is set this much
+// after the tick is due, so that the tick runs in that batch.
+constexpr double timerMarginMilliseconds = 1;
 // A resting page's timer may be held back for long (a hidden page's timers
 // run once a second or less); what it owes beyond this is dropped, as frames
 // dropped by a hidden page are.
@@ -136,11 +140,21 @@ void tickEveryFrame() {
   emscripten_request_animation_frame_loop(onFrame, nullptr);
 }
 
+void restingBatch(void*);
+
+// Until the tick that may next change the picture is due.
+void waitForNextChange() {
+  const int ticks = machine->form.ticksUntilPictureChanges();
+  const double wait = ticks > 0 ? ticks * tickMilliseconds - machine->owed + timerMarginMilliseconds
+                                : restingBatchMilliseconds;
+  machine->restingTimer = emscripten_set_timeout(restingBatch, std::min(wait, mostOwedWhileResting), nullptr);
+}
+
 void restingBatch(void*) {
   if (machine->ended || !machine->resting) return;
   if (!runOwedTicks(emscripten_get_now(), mostOwedWhileResting)) return;
   if (waitsForKeys()) {
-    machine->restingTimer = emscripten_set_timeout(restingBatch, restingBatchMilliseconds, nullptr);
+    waitForNextChange();
   } else {
     tickEveryFrame();
   }
@@ -149,7 +163,7 @@ void restingBatch(void*) {
 
 void rest() {
   machine->resting = true;
-  machine->restingTimer = emscripten_set_timeout(restingBatch, restingBatchMilliseconds, nullptr);
+  waitForNextChange();
 }
 
 // Something for the machine happened: it catches up with the ticks it owes
