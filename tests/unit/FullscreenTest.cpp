@@ -5,12 +5,14 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "FakePlatform.h"
+#include "hosts/web/ChangedArea.h"
 #include "platform/Platform.h"
 #include "screen/Fullscreen320.h"
 #include "values/Text.h"
@@ -344,18 +346,11 @@ TEST_F(FontDrawing, APresentNamesEveryRowThatChanged) {
     c.change(s);
     s.displayEngine();
 
-    int first = screenHeight;
-    int last = -1;
-    for (int y = 0; y < screenHeight; ++y) {
-      const auto row = static_cast<ptrdiff_t>(y) * screenWidth;
-      if (!std::equal(before.begin() + row, before.begin() + row + screenWidth, platform.presented.begin() + row)) {
-        first = std::min(first, y);
-        last = y;
-      }
-    }
-    if (last >= 0) {
-      EXPECT_LE(platform.changedFirstRow, first);
-      EXPECT_GE(platform.changedFirstRow + platform.changedRowCount, last + 1);
+    const std::optional<web::TArea> changed =
+        web::changedArea(before.data(), platform.presented.data(), screenWidth, screenHeight);
+    if (changed) {
+      EXPECT_LE(platform.changedFirstRow, changed->y);
+      EXPECT_GE(platform.changedFirstRow + platform.changedRowCount, changed->y + changed->height);
     }
     EXPECT_LE(platform.changedRowCount, c.mostRows);
   }
