@@ -24,16 +24,16 @@ uint32_t clockSeed() {
 
 }  // namespace
 
-TEditorSystem::TEditorSystem(TForm1* f1, TForm1* f2, TPlatform& platform, TStartOptions options)
-    : form1(f1), form2(f2), editKeys_(platform), platform_(platform), options_(options) {}
+TEditorSystem::TEditorSystem(TPlatform& platform, TStartOptions options)
+    : editKeys_(platform), platform_(platform), options_(options) {}
 
 TEditorSystem::~TEditorSystem() {
   painted = false;
+  runner_.reset();
   hs.reset();
   fs.reset();
   compiler.reset();
   data.reset();
-  hack.reset();
 }
 
 std::string TEditorSystem::GetSpecialFolderPath() { return platform_.documentsPath(); }
@@ -52,7 +52,6 @@ void TEditorSystem::formPainter() {
   if (folder.made) installExamples(workFolder);
 
   listPause = false;
-  hack = std::make_unique<TVariable>(int64_t{0});
   data = std::make_unique<TProgramData>();
   data->workFolder = workFolder;
   data->randomState = seed;
@@ -61,6 +60,7 @@ void TEditorSystem::formPainter() {
   fs = std::make_unique<TFullscreen>(platform_);
   fs->ClearScene(0, 0, 0);
   hs = std::make_unique<THelpSystem>(*fs);
+  runner_ = std::make_unique<TRunner>(*data, *fs, platform_);
   prgRunning = false;
   prgListing = false;
   resetMode();
@@ -119,18 +119,18 @@ void TEditorSystem::editorTimer() {
 
 void TEditorSystem::runningTick() {
   busy = true;
-  if (pausedSlice_) {
+  if (runner_->paused()) {
     // The events have been let through: as inside a tick, Escape ends the
     // run and a close ends the slice; otherwise the slice goes on.
     if (platform_.keyHeld(vk::escape)) {
-      pausedSlice_.reset();
+      runner_->dropPause();
       prgExit();
     } else if (platform_.closeRequested()) {
-      pausedSlice_.reset();
-    } else {
-      runSlice(true);
+      runner_->dropPause();
+    } else if (runner_->resumeSlice() == TRunner::TSliceEnd::runEnds) {
+      prgExit();
     }
-    if (!pausedSlice_) fs->displayEngine();
+    if (!runner_->paused()) fs->displayEngine();
     busy = false;
     return;
   }
@@ -140,8 +140,8 @@ void TEditorSystem::runningTick() {
     return;
   }
   fs->keyPoll();
-  runSlice(false);
-  if (!pausedSlice_) fs->displayEngine();
+  if (runner_->runSlice() == TRunner::TSliceEnd::runEnds) prgExit();
+  if (!runner_->paused()) fs->displayEngine();
   busy = false;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
-// The editor system: owns the program, the screen and the help, and does one
-// thing per timer tick: run a slice of the program, print a listed line, or
-// serve the command line.
+// The editor system: owns the program, the screen, the help and the run loop
+// (src/machine), and does one thing per timer tick: have the runner take a
+// slice of the program, print a listed line, serve a full-screen mode, or
+// serve the command line. It carries out the commands and prints every
+// message, a run's end and its error among them.
 
 #include <cstdint>
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include "editor/StartOptions.h"
 #include "editor/Tutorial.h"
 #include "help/HelpSystem.h"
+#include "machine/Runner.h"
 #include "platform/Platform.h"
 #include "screen/EditKeys.h"
 #include "screen/Fullscreen320.h"
@@ -24,37 +27,17 @@
 
 namespace tundrix {
 
-class TForm1;
-
 class TEditorSystem : public TModeHost {
  public:
-  TEditorSystem(TForm1* f1, TForm1* f2, TPlatform& platform, TStartOptions options = {});
+  explicit TEditorSystem(TPlatform& platform, TStartOptions options = {});
   TEditorSystem(const TEditorSystem&) = delete;
   TEditorSystem& operator=(const TEditorSystem&) = delete;
   ~TEditorSystem() override;
 
-  TForm1* form1;
-  TForm1* form2;
   bool prgRunning = false;
-  // Whether RUN lets the slice take fused runs of instructions (Fusion.h) in
-  // one step; they behave as the instructions one by one do, which tests
-  // check by turning them off.
-  bool fusesRuns = true;
-  size_t fusedRunCount() const { return fusedRuns_.size(); }
-  // Whether the slice takes the commonest instructions by a switch rather
-  // than by a call through a pointer: the cheaper in the browser, where such
-  // a call costs several times a native one; natively the call is. Tests
-  // check the switch natively by turning it on.
-#ifdef __EMSCRIPTEN__
-  bool dispatchesBySwitch = true;
-#else
-  bool dispatchesBySwitch = false;
-#endif
-  size_t switchedEntryCount() const;
   bool prgListing = false;
   bool listPause = false;
   int32_t listnow = 0;
-  std::unique_ptr<TVariable> hack;
   std::unique_ptr<TProgramData> data;
   std::unique_ptr<TCompiler> compiler;
   TText s;
@@ -63,7 +46,6 @@ class TEditorSystem : public TModeHost {
   std::unique_ptr<TFullscreen> fs;
   std::unique_ptr<THelpSystem> hs;
   bool painted = false;
-  int32_t count = 0;
 
   // The folder that programs and data files live in.
   std::filesystem::path workFolder;
@@ -120,9 +102,9 @@ class TEditorSystem : public TModeHost {
   // picture: at the command line, waiting, the cursor's blink. 0 where that
   // cannot be told (a run, a listing, a paste, a full-screen mode).
   int32_t ticksUntilPictureChanges() const;
-  // Whether the run's slice stopped to let events through and goes on at
-  // the next tick (only where the platform does not wait inside a tick).
-  bool slicePaused() const { return pausedSlice_.has_value(); }
+  // The run loop, once the window has been painted.
+  TRunner& runner() { return *runner_; }
+  const TRunner& runner() const { return *runner_; }
 
   // What a full-screen mode has the command line do once it has left.
   bool loadNamedProgram(const TText& name) override;
@@ -156,29 +138,6 @@ class TEditorSystem : public TModeHost {
   bool commandNew();
   void commandRun(bool autosave = true);
   void startRun();
-  // Runs the tick's slice, or the rest of one that stopped to let events
-  // through (`resumed`).
-  void runSlice(bool resumed);
-  enum class TChunkEnd { done, slowWaits, runError };
-  // Runs instructions from `now` while they are fast (or the screen is
-  // hidden), until `counter` reaches the slice's size or `chunkEnd`. Apart
-  // from runSlice, so that no handler of its surrounds each instruction (in
-  // the browser, every call made inside a try goes through the page's
-  // script), and so that the loop has the registers to itself.
-  // `bySwitch`: the commonest instructions taken by a switch (TDispatch).
-  template <bool bySwitch>
-  [[gnu::noinline]] TChunkEnd runChunk(int32_t& now, int32_t& counter, int32_t chunkEnd);
-  // A chunk's place, room and size limit as the slow way changes them.
-  struct TChunk {
-    int32_t now;
-    int32_t room;
-    int32_t limit;
-    int32_t chunkEnd;  // the counter's value where the chunk ends
-    TChunkEnd ended;
-  };
-  [[gnu::noinline]] bool takeSlowly(TChunk& chunk);
-  // Ends the run inside a slice, the position kept at `now`.
-  void endRunAt(int32_t now);
   void presentText();
   void commandList(const TText& line);
   void commandDelete(const TText& line);
@@ -211,9 +170,6 @@ class TEditorSystem : public TModeHost {
   // Whether Space, pressed during LIST, still has to be let go (on a
   // platform that does not wait inside a tick).
   bool spaceReleasePending_ = false;
-  // The instructions run so far in a slice that stopped to let events
-  // through, when one did (on a platform that does not wait inside a tick).
-  std::optional<int32_t> pausedSlice_;
   std::filesystem::path programPath(const TText& name) const;
 
   bool exited_ = false;  // EXIT has saved the program already
@@ -222,43 +178,7 @@ class TEditorSystem : public TModeHost {
   bool leaveUnsaved_ = false;
   TText saveFailure_;  // why the last save failed, or empty
 
-  // How the run loop takes an entry: the commonest instructions by a switch
-  // into their steps, inlined into the loop where they are small; the others
-  // by a call through `step`.
-  enum class TDispatch : uint8_t {
-    byPointer, assign, next, ifTrue, ifFalse, whileTrue, untilTrue, jumpBack, marker, exit, call
-  };
-  // The program as the slice reads it: at each place, what the slice runs
-  // there and how many instructions that counts as (more than one for a
-  // fused run, whose first instruction alone is kept for the end of a
-  // slice), and whether it may go the fast way. An instruction that sets the
-  // slice's size and a run that repeats itself count as not fast here and are
-  // told apart in the slow path, so that the loop need not read the size or
-  // the room for repeats after every instruction. Two entries past the
-  // program's end never fit, so that the loop need not compare its place with
-  // the end.
-  struct TCode {
-    TStepFunction step;
-    TInstruction* instruction;
-    TStepFunction firstStep;
-    TInstruction* first;
-    int32_t span;
-    // `span` where the chunk may take the entry its fast way, `neverFits`
-    // where it may not (a slow instruction, SETTIMING, a run that repeats,
-    // the entry after the program's end).
-    int32_t fastSpan;
-    bool setsTiming;
-    bool repeats;
-    TDispatch dispatch;
-    static constexpr int32_t neverFits = INT32_MAX;
-    bool fast() const { return fastSpan != neverFits; }
-  };
-  static TDispatch dispatchOf(TKind kind, TStepFunction step);
-  template <bool bySwitch>
-  static int32_t take(const TCode& entry, int32_t now);
-  std::vector<TCode> code_;
-  std::vector<std::unique_ptr<TInstruction>> fusedRuns_;
-
+  std::unique_ptr<TRunner> runner_;
   TEditKeys editKeys_;
   TCommandLine commandLine_;
   std::unique_ptr<TFullScreenMode> mode_;

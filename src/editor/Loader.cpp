@@ -8,7 +8,7 @@ TForm1::~TForm1() = default;
 
 void TForm1::FormPaint() {
   if (started_) return;
-  editor_ = std::make_unique<TEditorSystem>(this, this, platform_, options_);
+  editor_ = std::make_unique<TEditorSystem>(platform_, options_);
   editor_->formPainter();
   started_ = true;
   timerEnabled_ = true;

@@ -63,8 +63,8 @@ class FusedRunTest : public testing::EditorFixture<> {
   };
 
   Trace run(const std::vector<std::u16string>& program, bool fuse, bool bySwitch) {
-    editor->fusesRuns = fuse;
-    editor->dispatchesBySwitch = bySwitch;
+    editor->runner().fusesRuns = fuse;
+    editor->runner().dispatchesBySwitch = bySwitch;
     // Screen colours set by a program outlast its run: each run starts from
     // the same ones.
     screen().defaultColor1 = colorYellow;
@@ -74,8 +74,8 @@ class FusedRunTest : public testing::EditorFixture<> {
     screen().txprintnext();
     editor->executeLine(u"RUN");
     Trace trace;
-    trace.fused = editor->fusedRunCount();
-    trace.switched = editor->switchedEntryCount();
+    trace.fused = editor->runner().fusedRunCount();
+    trace.switched = editor->runner().switchedEntryCount();
     TVarTable& table = editor->data->vars;
     std::vector<uint64_t> start;
     for (TVarTable::Slot slot = 0; slot < table.slotCount(); ++slot) start.push_back(table.entryOf(slot)->generation);

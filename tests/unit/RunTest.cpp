@@ -436,7 +436,7 @@ class BetweenTicksTest : public testing::EditorFixture<BetweenTicks> {
   // Ticks until the slice that is paused has ended; the ticks it took.
   int finishSlice() {
     int ticks = 0;
-    while (editor->slicePaused() && ticks < 1000) {
+    while (editor->runner().paused() && ticks < 1000) {
       tick();
       ++ticks;
     }
@@ -472,7 +472,7 @@ TEST_F(BetweenTicksTest, ASliceThatRunsLongGoesOnAtTheNextTickAndEndsWhereItWoul
   ASSERT_EQ(counted(), start);
   const int presents = platform.presents;
   tick();
-  ASSERT_TRUE(editor->slicePaused()) << "a slice of over 100 ms ran to its end in one tick";
+  ASSERT_TRUE(editor->runner().paused()) << "a slice of over 100 ms ran to its end in one tick";
   EXPECT_LT(counted(), start + oneSlice);
   EXPECT_EQ(platform.presents, presents) << "the screen was shown in the middle of a slice";
   EXPECT_GE(finishSlice(), 1);
@@ -485,12 +485,12 @@ TEST_F(BetweenTicksTest, EscapeEndsARunWhoseSliceIsPaused) {
   setProgram(countedSlices);
   runUntilCounting();
   tick();
-  ASSERT_TRUE(editor->slicePaused());
+  ASSERT_TRUE(editor->runner().paused());
   const int64_t atEscape = counted();
   platform.held = {vk::escape};
   tick();
   EXPECT_FALSE(editor->prgRunning);
-  EXPECT_FALSE(editor->slicePaused());
+  EXPECT_FALSE(editor->runner().paused());
   EXPECT_EQ(counted(), 0) << "the run's variables outlived it";
   EXPECT_GT(atEscape, 0);
   EXPECT_EQ(row(screen().cursorY - 2), "EDITOR READY.");

@@ -1,7 +1,7 @@
 // Fused runs: the shortcut operations with the assignments before them and
 // the assignment (and NEXT) or condition after them.
 
-#include "instructions/Fusion.h"
+#include "machine/Fusion.h"
 
 #include <algorithm>
 #include <type_traits>
