@@ -17,24 +17,13 @@
 namespace tundrix {
 namespace {
 
-constexpr TKind allKinds[] = {
-#define TUNDRIX_KIND_VALUE(NAME, FORM, FAST) TKind::k##NAME,
-    TUNDRIX_INSTRUCTION_KINDS(TUNDRIX_KIND_VALUE)
-#undef TUNDRIX_KIND_VALUE
-};
-
-std::string nameOf(TKind kind) { return narrow(kindInfo(kind).name); }
-
+// The names of the instruction kinds, as the listing prints them.
 std::set<std::string> kindNames() {
   std::set<std::string> names;
-  for (const TKind kind : allKinds) names.insert(nameOf(kind));
+#define TUNDRIX_KIND_NAME(NAME, FORM, FAST) names.insert(narrow(kindInfo(TKind::k##NAME).name));
+  TUNDRIX_INSTRUCTION_KINDS(TUNDRIX_KIND_NAME)
+#undef TUNDRIX_KIND_NAME
   return names;
-}
-
-std::set<std::string> statementWordSet() {
-  std::set<std::string> words;
-  for (const TCompiler::TStatementWord& statement : TCompiler::statementWords()) words.insert(narrow(statement.word));
-  return words;
 }
 
 // Instructions whose names a program may give its variables and SUBs.
@@ -70,7 +59,8 @@ TEST(InstructionListTest, ReservedWordsAreHeldToTheInstructionKinds) {
   EXPECT_EQ(data->reserved.size(), 86u) << "the reserved words are the language's: none is added or dropped";
 
   const std::set<std::string> kinds = kindNames();
-  const std::set<std::string> statementWords = statementWordSet();
+  std::set<std::string> kindsAndStatementWords = kinds;
+  for (const auto& statement : TCompiler::statementWords()) kindsAndStatementWords.insert(narrow(statement.word));
   for (const std::string& name : kinds) {
     const bool isReserved = reserved.count(name) != 0;
     const bool exempt = instructionsNotReserved.count(name) != 0;
@@ -80,7 +70,7 @@ TEST(InstructionListTest, ReservedWordsAreHeldToTheInstructionKinds) {
     EXPECT_FALSE(isReserved && exempt) << name << " is reserved: drop it from instructionsNotReserved";
   }
   for (const std::string& word : reserved) {
-    const bool known = kinds.count(word) != 0 || statementWords.count(word) != 0;
+    const bool known = kindsAndStatementWords.count(word) != 0;
     const bool listed = reservedNotInstructions.count(word) != 0;
     EXPECT_TRUE(known || listed) << word << " is reserved but no instruction kind and no statement word: add its "
                                  << "kind to InstructionKinds.h, or name its role in reservedNotInstructions here";
