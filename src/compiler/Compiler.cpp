@@ -151,38 +151,59 @@ void TCompiler::compile(TProgramData& dat, TFullscreen& tfs) {
   if (error.empty()) append<TInstructionEXIT>(data->lines);
 }
 
+std::span<const TCompiler::TStatementWord> TCompiler::statementWords() {
+  using enum TWritten;
+  static constexpr TStatementWord words[] = {
+      {u"REM", alone, &TCompiler::compileRemark},
+      {u"REM", withOperand, &TCompiler::compileRemark},
+      {u"PRINT", withOperand, &TCompiler::compilePrint<TKind::kPRINT>},
+      {u"PRINTLINE", withOperand, &TCompiler::compilePrint<TKind::kPRINTLINE>},
+      {u"PRINTLINEWRAP", withOperand, &TCompiler::compilePrint<TKind::kPRINTLINEWRAP>},
+      {u"SUB", withOperand, &TCompiler::compileSub},
+      {u"ENDWHILE", alone, &TCompiler::compileAlone<TInstructionENDWHILE>},
+      {u"ENDIFNOT", alone, &TCompiler::compileAlone<TInstructionENDIFNOT>},
+      {u"ENDIF", alone, &TCompiler::compileAlone<TInstructionENDIF>},
+      {u"REPEAT", alone, &TCompiler::compileAlone<TInstructionREPEAT>},
+      {u"IFNOT", withOperand, &TCompiler::compileCondition<TInstructionIFNOT>},
+      {u"IF", withOperand, &TCompiler::compileCondition<TInstructionIF>},
+      {u"WHILE", withOperand, &TCompiler::compileCondition<TInstructionWHILE>},
+      {u"UNTIL", withOperand, &TCompiler::compileCondition<TInstructionUNTIL>},
+      {u"SWITCH", withOperand, &TCompiler::compileSwitch},
+      {u"CASE", withOperand, &TCompiler::compileCase},
+      {u"ENDSWITCH", alone, &TCompiler::compileEndSwitch},
+      {u"FOR", withOperand, &TCompiler::compileFor},
+      {u"NEXT", withOperand, &TCompiler::compileNext},
+      {u"INCLUDE", withOperand, &TCompiler::compileInclude},
+  };
+  return words;
+}
+
+namespace {
+
+// The statement that a line's first word begins, if any.
+const TCompiler::TStatementWord* statementWordOf(TTextView text) {
+  const size_t space = text.find(u' ');
+  const TTextView word = text.substr(0, space);
+  const auto written = space == TTextView::npos ? TCompiler::TWritten::alone : TCompiler::TWritten::withOperand;
+  for (const TCompiler::TStatementWord& statement : TCompiler::statementWords()) {
+    if (statement.written == written && word == statement.word) return &statement;
+  }
+  return nullptr;
+}
+
+// The operand of a statement: what follows its word.
+TText operandOf(TTextView text) { return TCompiler::spaces(after(text, text.find(u' '))); }
+
+}  // namespace
+
 bool TCompiler::compileLine(int32_t line, TTextView text) {
-  if (text.empty() || text == u"REM" || beginsWith(text, u"REM ")) return true;
+  if (text.empty()) return true;
   const auto simple = simpleKeywords().find(TText(text));
   if (simple != simpleKeywords().end()) {
     return addInstruction(makeSimpleInstruction(simple->second, line, *data, *fs));
   }
-  if (beginsWith(text, u"PRINT ")) {
-    compilePrint(line, text, TKind::kPRINT);
-  } else if (beginsWith(text, u"PRINTLINE ")) {
-    compilePrint(line, text, TKind::kPRINTLINE);
-  } else if (beginsWith(text, u"PRINTLINEWRAP ")) {
-    compilePrint(line, text, TKind::kPRINTLINEWRAP);
-  } else if (beginsWith(text, u"SUB ")) {
-    compileSub(line, text);
-  } else if (text == u"ENDWHILE") {
-    append<TInstructionENDWHILE>(line);
-  } else if (text == u"ENDIFNOT") {
-    append<TInstructionENDIFNOT>(line);
-  } else if (text == u"ENDIF") {
-    append<TInstructionENDIF>(line);
-  } else if (text == u"REPEAT") {
-    append<TInstructionREPEAT>(line);
-  } else if (compileCondition(line, text)) {
-  } else if (text == u"ENDSWITCH") {
-    caseCounter_ = 0;
-    append<TInstructionENDSWITCH>(line);
-  } else if (beginsWith(text, u"FOR ")) {
-    compileFor(line, text);
-  } else if (beginsWith(text, u"NEXT ")) {
-    compileNext(line, text);
-  } else if (beginsWith(text, u"INCLUDE ")) {
-    compileInclude(text);
+  if (const TStatementWord* statement = statementWordOf(text)) {
+    (this->*statement->compileIt)(line, text);
   } else if (text.find(u'=') == 0) {
     error = u"Variable name needed.";
   } else if (text.find(u'=') != TTextView::npos) {
@@ -199,53 +220,39 @@ bool TCompiler::compileLine(int32_t line, TTextView text) {
   return error.empty();
 }
 
-// IFNOT, IF, WHILE, UNTIL, SWITCH and CASE: a keyword and one operand. The
-// order matters only for IFNOT before IF; the rest cannot be mistaken.
-bool TCompiler::compileCondition(int32_t line, TTextView text) {
-  TTextView operand;
-  std::unique_ptr<TVarValue>* field = nullptr;
-  if (beginsWith(text, u"IFNOT ")) {
-    auto* inst = append<TInstructionIFNOT>(line);
-    if (inst == nullptr) return true;
-    field = &inst->vv;
-    operand = after(text, 5);
-  } else if (beginsWith(text, u"IF ")) {
-    auto* inst = append<TInstructionIF>(line);
-    if (inst == nullptr) return true;
-    field = &inst->vv;
-    operand = after(text, 2);
-  } else if (beginsWith(text, u"WHILE ")) {
-    auto* inst = append<TInstructionWHILE>(line);
-    if (inst == nullptr) return true;
-    field = &inst->vv;
-    operand = after(text, 5);
-  } else if (beginsWith(text, u"UNTIL ")) {
-    auto* inst = append<TInstructionUNTIL>(line);
-    if (inst == nullptr) return true;
-    field = &inst->vv;
-    operand = after(text, 5);
-  } else if (beginsWith(text, u"SWITCH ")) {
-    caseCounter_ = 0;
-    auto* inst = append<TInstructionSWITCH>(line);
-    if (inst == nullptr) return true;
-    field = &inst->vv;
-    operand = after(text, 6);
-  } else if (beginsWith(text, u"CASE ")) {
-    if (++caseCounter_ > 1 && append<TInstructionBREAK>(line) == nullptr) return true;
-    auto* inst = append<TInstructionCASE>(line);
-    if (inst == nullptr) return true;
-    field = &inst->vv;
-    operand = after(text, 4);
-  } else {
-    return false;
-  }
-  const TText trimmed = spaces(operand);
-  if (noEqual(line, trimmed)) *field = makeVarValue(trimmed);
-  return true;
+template <typename Instruction>
+void TCompiler::compileAlone(int32_t line, TTextView) {
+  append<Instruction>(line);
 }
 
-void TCompiler::compilePrint(int32_t line, TTextView text, TKind kind) {
-  const TText value = spaces(after(text, text.find(u' ') + 1));
+// IF, IFNOT, WHILE, UNTIL, SWITCH and CASE: a keyword and one operand.
+template <typename Instruction>
+void TCompiler::compileCondition(int32_t line, TTextView text) {
+  auto* inst = append<Instruction>(line);
+  if (inst == nullptr) return;
+  const TText operand = operandOf(text);
+  if (noEqual(line, operand)) inst->vv = makeVarValue(operand);
+}
+
+void TCompiler::compileSwitch(int32_t line, TTextView text) {
+  caseCounter_ = 0;
+  compileCondition<TInstructionSWITCH>(line, text);
+}
+
+// Every CASE but the first of a SWITCH ends the one before it.
+void TCompiler::compileCase(int32_t line, TTextView text) {
+  if (++caseCounter_ > 1 && append<TInstructionBREAK>(line) == nullptr) return;
+  compileCondition<TInstructionCASE>(line, text);
+}
+
+void TCompiler::compileEndSwitch(int32_t line, TTextView) {
+  caseCounter_ = 0;
+  append<TInstructionENDSWITCH>(line);
+}
+
+template <TKind kind>
+void TCompiler::compilePrint(int32_t line, TTextView text) {
+  const TText value = operandOf(text);
   auto* assign = append<TInstructionASSIGN>(line, TText(u"TEXT"));
   if (assign == nullptr) return;
   findGroup(value, *assign);
@@ -273,7 +280,7 @@ void TCompiler::compileNull(int32_t line, TTextView text) {
   if (name != TProgramData::pointerName) append<TInstructionNULL>(line, name);
 }
 
-void TCompiler::compileInclude(TTextView text) { included.insert(spaces(removeQuotes(after(text, 7)))); }
+void TCompiler::compileInclude(int32_t, TTextView text) { included.insert(spaces(removeQuotes(after(text, 7)))); }
 
 void TCompiler::compileFor(int32_t line, TTextView text) {
   const TText forText = spaces(after(text, 3));

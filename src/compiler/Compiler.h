@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -50,13 +51,33 @@ class TCompiler {
   // flag, kind and operands.
   std::string listing() const;
 
+  // A word that begins a statement: alone on its line, or followed by a
+  // space and its operand. A line is looked up here by its first word (after
+  // the kinds whose keyword stands alone, before assignments, shortcuts and
+  // calls).
+  enum class TWritten : uint8_t { alone, withOperand };
+  struct TStatementWord {
+    const char16_t* word;
+    TWritten written;
+    void (TCompiler::*compileIt)(int32_t line, TTextView text);
+  };
+  static std::span<const TStatementWord> statementWords();
+
  private:
   bool compileLine(int32_t line, TTextView text);
-  bool compileCondition(int32_t line, TTextView text);
-  void compilePrint(int32_t line, TTextView text, TKind kind);
+  void compileRemark(int32_t, TTextView) {}
+  template <typename Instruction>
+  void compileAlone(int32_t line, TTextView text);
+  template <typename Instruction>
+  void compileCondition(int32_t line, TTextView text);
+  void compileSwitch(int32_t line, TTextView text);
+  void compileCase(int32_t line, TTextView text);
+  void compileEndSwitch(int32_t line, TTextView text);
+  template <TKind kind>
+  void compilePrint(int32_t line, TTextView text);
   void compileAssignment(int32_t line, TTextView text);
   void compileNull(int32_t line, TTextView text);
-  void compileInclude(TTextView text);
+  void compileInclude(int32_t line, TTextView text);
   void compileFor(int32_t line, TTextView text);
   void compileNext(int32_t line, TTextView text);
   void compileSub(int32_t line, TTextView text);

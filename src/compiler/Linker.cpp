@@ -168,23 +168,16 @@ void TCompiler::linker() {
     TInstruction& inst = *prg[static_cast<size_t>(i)];
     ++counts[static_cast<size_t>(inst.kind)];
     const int32_t partner = partners[static_cast<size_t>(i)];
+    // The jump goes to the partner, or the message says that there is none.
+    const auto jumpToPartner = [&](const char16_t* missing) {
+      if (partner == noPartner) error = missing + linkLine(i);
+      else as<TJumpInstruction>(inst).jump = partner;
+    };
     switch (inst.kind) {
-      case TKind::kIFNOT:
-        if (partner == noPartner) error = u"ENDIFNOT not found." + linkLine(i);
-        else as<TInstructionIFNOT>(inst).jump = partner;
-        break;
-      case TKind::kIF:
-        if (partner == noPartner) error = u"ENDIF not found." + linkLine(i);
-        else as<TInstructionIF>(inst).jump = partner;
-        break;
+      case TKind::kIFNOT: jumpToPartner(u"ENDIFNOT not found."); break;
+      case TKind::kIF: jumpToPartner(u"ENDIF not found."); break;
       case TKind::kCASE:
-        if (partner == noPartner) error = u"ENDSWITCH not found." + linkLine(i);
-        else as<TInstructionCASE>(inst).jump = partner;
-        break;
-      case TKind::kBREAK:
-        if (partner == noPartner) error = u"ENDSWITCH not found." + linkLine(i);
-        else as<TInstructionBREAK>(inst).jump = partner;
-        break;
+      case TKind::kBREAK: jumpToPartner(u"ENDSWITCH not found."); break;
       case TKind::kCALL:
         if (partner == noPartner) {
           error = u"CALL " + as<TInstructionCALL>(inst).name + u" cannot find SUB declaration." + linkLine(i);
@@ -200,10 +193,7 @@ void TCompiler::linker() {
           as<TInstructionENDWHILE>(*prg[static_cast<size_t>(partner)]).jump = i;
         }
         break;
-      case TKind::kUNTIL:
-        if (partner == noPartner) error = u"UNTIL cannot find REPEAT." + linkLine(i);
-        else as<TInstructionUNTIL>(inst).jump = partner;
-        break;
+      case TKind::kUNTIL: jumpToPartner(u"UNTIL cannot find REPEAT."); break;
       case TKind::kNEXT:
         if (partner == noPartner) {
           error = u"NEXT " + as<TInstructionNEXT>(inst).name + u" cannot find FOR." + linkLine(i);

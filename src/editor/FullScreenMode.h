@@ -1,7 +1,8 @@
 #pragma once
-// What the full-screen modes (the editor, and later the archive and the
-// course) share: the screen they take over and give back, the title bar and
-// the key bar, and the shape of a mode as a state of the editor's tick.
+// What the full-screen modes (the editor, ARCHIVE and PLAY, and the
+// TUTORIAL course) share: the screen they take over and give back, the title
+// bar and the key bar, and the shape of a mode as a state of the editor's
+// tick.
 
 #include <cstdint>
 #include <vector>

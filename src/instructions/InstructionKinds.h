@@ -11,6 +11,10 @@
 // `statement` for the instructions that the statement forms make. FAST is
 // false for the instructions that change what the screen shows: each of them
 // ends a slice so that the screen is presented between two of them.
+//
+// Two lists are kept beside it, and tests hold them to it: the reserved
+// words (TProgramData::reservedWords) and the words that begin a statement
+// (TCompiler::statementWords).
 
 #define TUNDRIX_INSTRUCTION_KINDS(X)   \
   X(ASSIGN, statement, true)           \

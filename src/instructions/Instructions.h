@@ -225,39 +225,21 @@ class TConditionInstruction : public TJumpInstruction {
   TText operands() const override;
 };
 
-class TInstructionIF : public TConditionInstruction {
- public:
-  TInstructionIF(int32_t linenumber, TProgramData& d, TFullscreen& fs) : TConditionInstruction(TKind::kIF, linenumber, d, fs) {}
-  TUNDRIX_STEP(TInstructionIF)
-};
-
-class TInstructionIFNOT : public TConditionInstruction {
- public:
-  TInstructionIFNOT(int32_t linenumber, TProgramData& d, TFullscreen& fs)
-      : TConditionInstruction(TKind::kIFNOT, linenumber, d, fs) {}
-  TUNDRIX_STEP(TInstructionIFNOT)
-};
-
-class TInstructionWHILE : public TConditionInstruction {
- public:
-  TInstructionWHILE(int32_t linenumber, TProgramData& d, TFullscreen& fs)
-      : TConditionInstruction(TKind::kWHILE, linenumber, d, fs) {}
-  TUNDRIX_STEP(TInstructionWHILE)
-};
-
-class TInstructionUNTIL : public TConditionInstruction {
- public:
-  TInstructionUNTIL(int32_t linenumber, TProgramData& d, TFullscreen& fs)
-      : TConditionInstruction(TKind::kUNTIL, linenumber, d, fs) {}
-  TUNDRIX_STEP(TInstructionUNTIL)
-};
-
-class TInstructionCASE : public TConditionInstruction {
- public:
-  TInstructionCASE(int32_t linenumber, TProgramData& d, TFullscreen& fs)
-      : TConditionInstruction(TKind::kCASE, linenumber, d, fs) {}
-  TUNDRIX_STEP(TInstructionCASE)
-};
+// The instructions that test a condition differ only in their kind and
+// their step.
+#define TUNDRIX_DECLARE_CONDITION(NAME)                                      \
+  class TInstruction##NAME : public TConditionInstruction {                  \
+   public:                                                                   \
+    TInstruction##NAME(int32_t linenumber, TProgramData& d, TFullscreen& fs) \
+        : TConditionInstruction(TKind::k##NAME, linenumber, d, fs) {}        \
+    TUNDRIX_STEP(TInstruction##NAME)                                         \
+  };
+TUNDRIX_DECLARE_CONDITION(IF)
+TUNDRIX_DECLARE_CONDITION(IFNOT)
+TUNDRIX_DECLARE_CONDITION(WHILE)
+TUNDRIX_DECLARE_CONDITION(UNTIL)
+TUNDRIX_DECLARE_CONDITION(CASE)
+#undef TUNDRIX_DECLARE_CONDITION
 
 // Inline: fused runs (Fusion.h) end with them.
 inline int32_t TInstructionIF::step(int32_t now) { return vv->toBoolean() ? now : jump; }

@@ -1,6 +1,7 @@
 // Screen modes, saved pages and pixel arrays.
 
 #include <algorithm>
+#include <optional>
 
 #include "instructions/Instructions.h"
 
@@ -10,12 +11,21 @@ namespace {
 
 constexpr int32_t textMode = 0;
 constexpr int32_t graphicsMode = 1;
-constexpr int32_t screenWidth = 320;
-constexpr int32_t screenHeight = 180;
 
 bool isMode(int32_t mode) { return mode == textMode || mode == graphicsMode; }
 
-bool isSlot(int32_t index) { return index >= 0 && index < pageSlots; }
+// The saved page that INDEX names, or nothing when a message is pending
+// (INDEX missing or out of range).
+std::optional<size_t> pageSlot(TInstruction& instruction) {
+  const TVariable* index = instruction.get(instruction.data->fixed.INDEX);
+  if (index == nullptr) return std::nullopt;
+  const int32_t i = TInstruction::low32(index->toInt());
+  if (i < 0 || i >= pageSlots) {
+    instruction.data->runerror = u"INDEX out of range." + instruction.lineError();
+    return std::nullopt;
+  }
+  return static_cast<size_t>(i);
+}
 
 }  // namespace
 
@@ -32,42 +42,30 @@ int32_t TInstructionSETMODE::step(int32_t now) {
 }
 
 int32_t TInstructionSCREENSAVE::step(int32_t now) {
-  const TVariable* index = get(data->fixed.INDEX);
-  if (index == nullptr) return now;
-  const int32_t i = low32(index->toInt());
-  if (!isSlot(i)) {
-    failOnLine(u"INDEX out of range.");
-    return now;
-  }
-  const auto slot = static_cast<size_t>(i);
-  f->validMaps[slot] = f->displayMode;
+  const std::optional<size_t> slot = pageSlot(*this);
+  if (!slot) return now;
+  f->validMaps[*slot] = f->displayMode;
   if (f->displayMode == textMode) {
-    f->textMaps[slot] = f->mapLetter;
+    f->textMaps[*slot] = f->mapLetter;
   } else if (f->displayMode == graphicsMode) {
-    f->oldMaps[slot] = f->mapGraphics;
+    f->oldMaps[*slot] = f->mapGraphics;
   }
   return now;
 }
 
 int32_t TInstructionSCREENRESTORE::step(int32_t now) {
-  const TVariable* index = get(data->fixed.INDEX);
-  if (index == nullptr) return now;
-  const int32_t i = low32(index->toInt());
-  if (!isSlot(i)) {
-    failOnLine(u"INDEX out of range.");
-    return now;
-  }
-  const auto slot = static_cast<size_t>(i);
-  const int32_t mode = f->validMaps[slot];
+  const std::optional<size_t> slot = pageSlot(*this);
+  if (!slot) return now;
+  const int32_t mode = f->validMaps[*slot];
   if (!isMode(mode)) {
     failOnLine(u"SCREENSAVE needed first.");
     return now;
   }
   f->switchMode(mode);
   if (mode == textMode) {
-    f->mapLetter = f->textMaps[slot];
+    f->mapLetter = f->textMaps[*slot];
   } else {
-    f->mapGraphics = f->oldMaps[slot];
+    f->mapGraphics = f->oldMaps[*slot];
   }
   return now;
 }

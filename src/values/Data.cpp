@@ -2,6 +2,8 @@
 
 namespace tundrix {
 
+// The language's reserved words, fixed. InstructionListTest holds them to the
+// instruction kinds and the statement words.
 const std::array<const char16_t*, TProgramData::reservedWordCount> TProgramData::reservedWords = {
     u"AND",         u"OR",            u"NOT",          u"PRINT",          u"PRINTLINE",
     u"PRINTLINEWRAP", u"PRINTXY",     u"CLS",          u"GETXY",          u"LESSER",

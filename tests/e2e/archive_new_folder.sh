@@ -8,11 +8,7 @@
 # replaced by DATE before the screens are compared with the ones below.
 #   archive_new_folder.sh TUNDRIX
 set -u
-tundrix=$1
-case "$tundrix" in /*) ;; *) tundrix="$(pwd)/$tundrix" ;; esac
-work=$(mktemp -d "${TMPDIR:-/tmp}/tundrix-e2e.XXXXXX") || exit 1
-trap 'rm -rf "$work"' EXIT
-mkdir "$work/documents"
+. "$(dirname "$0")/e2e_common.sh"
 
 cat >"$work/new.script" <<'SCRIPT'
 line ARCHIVE
@@ -22,39 +18,29 @@ key ENTER
 screen
 SCRIPT
 
-(cd "$work" && "$tundrix" --headless new.script --documents "$work/documents" --seed 1) \
-  >"$work/out" 2>"$work/errors"
-status=$?
-if [ "$status" -ne 0 ]; then
-  echo "FAIL: tundrix ended with status $status"
-  cat "$work/errors"
-  exit 1
-fi
+run_headless new.script
 
 folder="$work/documents/Tundrix Basic"
 [ -f "$folder/PICTURE.bmp" ] || { echo "FAIL: the examples' data file PICTURE.bmp is missing"; exit 1; }
 
 # Rows of the list: NAME COUNT YYYY-MM-DD HH:MM.
-failures=0
-shown=$(sed -n '2,21p' "$work/out" | grep -E ' [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2} *$')
-[ -n "$shown" ] || { echo "FAIL: no program is listed"; cat "$work/out"; exit 1; }
+shown=$(sed -n '2,21p' "$work/actual" | grep -E ' [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2} *$')
+[ -n "$shown" ] || { echo "FAIL: no program is listed"; cat "$work/actual"; exit 1; }
 while read -r name _ day minute; do
   file="$folder/$name.TundrixBasic.txt"
   if [ ! -f "$file" ]; then
-    echo "FAIL: $name is listed but $file does not exist"
-    failures=$((failures + 1))
+    fail "$name is listed but $file does not exist"
     continue
   fi
   changed=$(date -r "$file" '+%Y-%m-%d %H:%M')
   if [ "$day $minute" != "$changed" ]; then
-    echo "FAIL: $name shows $day $minute, its file was last changed $changed"
-    failures=$((failures + 1))
+    fail "$name shows $day $minute, its file was last changed $changed"
   fi
 done <<ROWS
 $shown
 ROWS
 
-sed -E 's/ [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}( *)$/ DATE            \1/' "$work/out" >"$work/masked"
+sed -E 's/ [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}( *)$/ DATE            \1/' "$work/actual" >"$work/masked"
 cat >"$work/wanted" <<'SCREENS'
 ARCHIVE  6 PROGRAMS                     
 ADVENTURE          695 DATE             
@@ -102,10 +88,9 @@ _
                                         
 SCREENS
 if ! cmp -s "$work/wanted" "$work/masked"; then
-  echo "FAIL: the screens differ (- wanted, + shown, times replaced by DATE; a bar marks each line's end)"
+  fail "the screens differ (- wanted, + shown, times replaced by DATE; a bar marks each line's end)"
   sed 's/$/|/' "$work/wanted" >"$work/wanted.marked"
   sed 's/$/|/' "$work/masked" >"$work/masked.marked"
   diff -u "$work/wanted.marked" "$work/masked.marked" | tail -n +3
-  failures=$((failures + 1))
 fi
 [ "$failures" -eq 0 ]

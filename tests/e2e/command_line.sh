@@ -3,15 +3,7 @@
 # bad argument explains itself on standard error.
 #   command_line.sh TUNDRIX
 set -u
-tundrix=$1
-work=$(mktemp -d "${TMPDIR:-/tmp}/tundrix-cli.XXXXXX") || exit 1
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-  echo "FAIL: tundrix $1: $2"
-  failures=$((failures + 1))
-}
+. "$(dirname "$0")/e2e_common.sh"
 
 # STATUS HINT ARGUMENTS: HINT is "hint" when standard error must point to
 # --help. No argument contains a space; @ stands for the work folder.
@@ -21,11 +13,11 @@ while read -r want hint arguments; do
   "$tundrix" $arguments </dev/null >"$work/out" 2>"$work/err"
   status=$?
   if [ "$status" -ne "$want" ]; then
-    fail "$arguments" "status $status, wanted $want; stderr: $(cat "$work/err")"
+    fail "tundrix $arguments: status $status, wanted $want; stderr: $(cat "$work/err")"
   elif [ "$hint" = hint ] && ! grep -q -- '--help' "$work/err"; then
-    fail "$arguments" "no hint of --help on stderr"
+    fail "tundrix $arguments: no hint of --help on stderr"
   elif [ "$want" -ne 0 ] && [ -s "$work/out" ]; then
-    fail "$arguments" "printed on standard output: $(cat "$work/out")"
+    fail "tundrix $arguments: printed on standard output: $(cat "$work/out")"
   fi
 done <<'TABLE'
 0 -    --help
@@ -67,10 +59,10 @@ TABLE
 version=$("$tundrix" --version)
 case "$version" in
   "Tundrix Basic "[0-9]*) ;;
-  *) fail "--version" "printed '$version'" ;;
+  *) fail "tundrix --version: printed '$version'" ;;
 esac
 
 lines=$(printf 'screen\n' | "$tundrix" --headless - --documents "$work" | wc -l)
-[ "$lines" -eq 22 ] || fail "--headless -" "printed $lines lines for one screen, wanted 22"
+[ "$lines" -eq 22 ] || fail "tundrix --headless -: printed $lines lines for one screen, wanted 22"
 
 [ "$failures" -eq 0 ]

@@ -7,20 +7,9 @@
 # happens. A running program sees none of F8, F9 and F11.
 #   desktop_keys.sh TUNDRIX
 set -u
-tundrix=$1
-for tool in identify compare convert; do
-  command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool (ImageMagick) is missing"; exit 77; }
-done
-work=$(mktemp -d "${TMPDIR:-/tmp}/tundrix-desktop.XXXXXX") || exit 1
-trap 'rm -rf "$work"' EXIT
-mkdir "$work/documents"
+. "$(dirname "$0")/e2e_common.sh"
+need_imagemagick identify compare convert
 folder="$work/documents/Tundrix Basic"
-failures=0
-
-fail() {
-  echo "FAIL: $1"
-  failures=$((failures + 1))
-}
 
 play() {
   "$tundrix" --headless "$work/$1.script" --documents "$work/documents" --seed 1 >"$work/$1.out" 2>"$work/$1.errors"

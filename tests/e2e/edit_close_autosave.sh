@@ -5,11 +5,7 @@
 # at their ends.
 #   edit_close_autosave.sh TUNDRIX
 set -u
-tundrix=$1
-case "$tundrix" in /*) ;; *) tundrix="$(pwd)/$tundrix" ;; esac
-work=$(mktemp -d "${TMPDIR:-/tmp}/tundrix-e2e.XXXXXX") || exit 1
-trap 'rm -rf "$work"' EXIT
-mkdir "$work/documents"
+. "$(dirname "$0")/e2e_common.sh"
 
 cat >"$work/close.script" <<'SCRIPT'
 line 0 PRINTLINE "ONE"
@@ -31,17 +27,10 @@ close
 screen
 SCRIPT
 
-(cd "$work" && "$tundrix" --headless close.script --documents "$work/documents" --seed 1) \
-  >"$work/out" 2>"$work/errors"
-status=$?
-if [ "$status" -ne 0 ]; then
-  echo "FAIL: tundrix ended with status $status"
-  cat "$work/errors"
-  exit 1
-fi
-if [ -s "$work/out" ]; then
+run_headless close.script
+if [ -s "$work/actual" ]; then
   echo "FAIL: the script went on after the close and printed:"
-  cat "$work/out"
+  cat "$work/actual"
   exit 1
 fi
 

@@ -8,14 +8,8 @@
 #   edit_escape_picture.sh TUNDRIX
 # Exits 77 (skipped) when ImageMagick (compare, convert) is missing.
 set -u
-tundrix=$1
-case "$tundrix" in /*) ;; *) tundrix="$(pwd)/$tundrix" ;; esac
-for tool in compare convert; do
-  command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool (ImageMagick) is missing"; exit 77; }
-done
-work=$(mktemp -d "${TMPDIR:-/tmp}/tundrix-e2e.XXXXXX") || exit 1
-trap 'rm -rf "$work"' EXIT
-mkdir "$work/documents"
+. "$(dirname "$0")/e2e_common.sh"
+need_imagemagick compare convert
 
 cat >"$work/escape.script" <<'SCRIPT'
 line 0 CLS
@@ -52,19 +46,12 @@ key ESC
 screenshot after.png
 SCRIPT
 
-(cd "$work" && "$tundrix" --headless escape.script --documents "$work/documents" --seed 1) \
-  >"$work/screen" 2>"$work/errors"
-status=$?
-if [ "$status" -ne 0 ]; then
-  echo "FAIL: tundrix ended with status $status"
-  cat "$work/errors"
-  exit 1
-fi
+run_headless escape.script
 
 # The row where EDIT was typed (from 0); a cell is 32 x 32 pixels, the text
 # starts 8 pixels down.
-row=$(grep -n '^EDIT' "$work/screen" | tail -n 1 | cut -d: -f1)
-[ -n "$row" ] || { echo "FAIL: EDIT is not on the screen"; cat "$work/screen"; exit 1; }
+row=$(grep -n '^EDIT' "$work/actual" | tail -n 1 | cut -d: -f1)
+[ -n "$row" ] || { echo "FAIL: EDIT is not on the screen"; cat "$work/actual"; exit 1; }
 row=$((row - 1))
 cell() { # ROW COLUMN: the rectangle of the cell
   echo "rectangle $(($2 * 32)),$((8 + $1 * 32)) $(($2 * 32 + 31)),$((8 + $1 * 32 + 31))"

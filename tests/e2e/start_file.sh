@@ -5,16 +5,8 @@
 # LOAD's message and the machine goes on.
 #   start_file.sh TUNDRIX
 set -u
-tundrix=$1
-work=$(mktemp -d "${TMPDIR:-/tmp}/tundrix-start.XXXXXX") || exit 1
-trap 'rm -rf "$work"' EXIT
-mkdir "$work/documents" "$work/folder"
-failures=0
-
-fail() {
-  echo "FAIL: $1"
-  failures=$((failures + 1))
-}
+. "$(dirname "$0")/e2e_common.sh"
+mkdir "$work/folder"
 
 printf 'printline "hello"   \r\nvarone = 5\r\n' >"$work/GAME.TundrixBasic.txt"
 printf 'PRINTLINE "FROM A TXT FILE"\n' >"$work/my game.txt"

@@ -5,14 +5,13 @@
 # Sets tundrix (absolute), here (this folder) and work (a fresh folder,
 # removed at the end), and gives fail, skip and check_output.
 
-tundrix="$1"
-case "$tundrix" in /*) ;; *) tundrix="$(pwd)/$tundrix" ;; esac
 here="$(cd "$(dirname "$0")" && pwd)"
-work=$(mktemp -d "${TMPDIR:-/tmp}/tundrix-faults.XXXXXX") || exit 1
-trap 'rm -rf "$work"' EXIT
-
 # shellcheck source=../compare_expected.sh
 . "$here/../compare_expected.sh"
+
+tundrix=$(absolute "$1")
+work=$(mktemp -d "${TMPDIR:-/tmp}/tundrix-faults.XXXXXX") || exit 1
+trap 'rm -rf "$work"' EXIT
 
 fail() {
   echo "FAIL: $*"

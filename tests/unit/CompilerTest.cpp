@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -505,6 +507,81 @@ TEST_F(CompilerTest, ConditionOperandsAreMadeByMakeVarValue) {
     if (auto* s = dynamic_cast<TInstructionSWITCH*>(&at(i))) vv = &s->vv;
     ASSERT_TRUE(vv != nullptr && *vv != nullptr) << i;
     EXPECT_EQ(describe(**vv), expected[i]) << i;
+  }
+}
+
+// ---------------------------------------------------------------- statement words
+
+// The statement kinds that no word of their own makes, and lines that make
+// one.
+const std::pair<const char*, std::vector<std::string>> statementsWithoutWord[] = {
+    {"ASSIGN", {"X = 1"}},
+    {"NULL", {"X = NULL"}},
+    {"BREAK", {"SWITCH X", "CASE 1", "CASE 2"}},
+    {"CALL", {"SUB DRAW", "DRAW"}},
+    {"EXIT", {}},
+};
+
+// Statement words that make no instruction.
+const std::set<std::string> wordsWithoutInstruction = {"REM", "INCLUDE"};
+
+std::set<std::string> statementWordSet() {
+  std::set<std::string> words;
+  for (const TCompiler::TStatementWord& statement : TCompiler::statementWords()) words.insert(narrow(statement.word));
+  return words;
+}
+
+TEST_F(CompilerTest, EveryStatementKindIsMadeByItsWordOrByTheLinesListedForIt) {
+  const std::set<std::string> words = statementWordSet();
+#define TUNDRIX_STATEMENT_KIND(NAME, FORM, FAST)                                    \
+  if (TKeywordForm::FORM == TKeywordForm::statement) statementKinds.push_back(#NAME);
+  std::vector<std::string> statementKinds;
+  TUNDRIX_INSTRUCTION_KINDS(TUNDRIX_STATEMENT_KIND)
+#undef TUNDRIX_STATEMENT_KIND
+  for (const std::string& name : statementKinds) {
+    SCOPED_TRACE(name);
+    const auto* without = std::find_if(std::begin(statementsWithoutWord), std::end(statementsWithoutWord),
+                                       [&](const auto& entry) { return entry.first == name; });
+    const bool listed = without != std::end(statementsWithoutWord);
+    if (words.count(name) != 0) {
+      EXPECT_FALSE(listed) << name << " has a statement word now: drop it from statementsWithoutWord";
+      continue;
+    }
+    ASSERT_TRUE(listed) << name << " is a statement kind that no word makes: add its word to "
+                        << "TCompiler::statementWords (Compiler.cpp), or the lines that make it to "
+                        << "statementsWithoutWord here";
+    compile(without->second);
+    ASSERT_EQ(error(), "");
+    const std::vector<std::string> made = kindNames();
+    EXPECT_NE(std::find(made.begin(), made.end(), name), made.end()) << "the lines listed make none";
+  }
+}
+
+// A word makes the instruction of the kind it names (the last it makes, as
+// CASE may make a BREAK first); REM and INCLUDE make none.
+TEST_F(CompilerTest, EveryStatementWordMakesTheKindItNames) {
+  std::set<std::string> kinds;
+#define TUNDRIX_KIND_NAME(NAME, FORM, FAST) kinds.insert(#NAME);
+  TUNDRIX_INSTRUCTION_KINDS(TUNDRIX_KIND_NAME)
+#undef TUNDRIX_KIND_NAME
+  for (const TCompiler::TStatementWord& statement : TCompiler::statementWords()) {
+    const std::string word = narrow(statement.word);
+    const bool alone = statement.written == TCompiler::TWritten::alone;
+    const std::string line = alone ? word : word + (word == "FOR" ? " I = 1 TO 2" : " X");
+    SCOPED_TRACE(line);
+    compile({line});
+    ASSERT_EQ(error(), "");
+    std::vector<std::string> made = kindNames();
+    made.pop_back();  // the EXIT
+    if (wordsWithoutInstruction.count(word) != 0) {
+      EXPECT_TRUE(made.empty()) << word << " made " << made.size() << " instructions";
+      EXPECT_EQ(kinds.count(word), 0u) << word << " is an instruction kind now: drop it from wordsWithoutInstruction";
+      continue;
+    }
+    ASSERT_EQ(kinds.count(word), 1u) << word << " is a statement word but no instruction kind: add its kind to "
+                                     << "InstructionKinds.h, or the word to wordsWithoutInstruction here";
+    ASSERT_FALSE(made.empty());
+    EXPECT_EQ(made.back(), word);
   }
 }
 
