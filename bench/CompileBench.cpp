@@ -5,9 +5,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "BenchPlatform.h"
 #include "compiler/Compiler.h"
+#include "machine/ProgramStore.h"
 #include "values/Text.h"
 
 namespace tundrix {
@@ -17,11 +19,12 @@ using bench::BenchPlatform;
 
 // Blocks of 29 lines; every fifth block is a SUB, every block calls six SUBs:
 // 344 blocks, 2064 calls.
-void fillProgram(TProgramData& data) {
+std::vector<TText> programLines() {
   constexpr int32_t blockLines = 29;
-  const auto add = [&data](const std::string& line) { data.source[static_cast<size_t>(data.lines++)] = widen(line); };
+  std::vector<TText> lines;
+  const auto add = [&lines](const std::string& line) { lines.push_back(widen(line)); };
   int block = 0;
-  while (data.lines + blockLines <= TProgramData::maxLines) {
+  while (static_cast<int32_t>(lines.size()) + blockLines <= TProgramStore::maxLines) {
     const std::string n = std::to_string(block);
     if (block % 5 == 4) add("SUB S" + std::string(1, static_cast<char>('A' + block / 5 % 26)) +
                             std::string(1, static_cast<char>('A' + block / 130 % 26)) +
@@ -52,16 +55,17 @@ void fillProgram(TProgramData& data) {
     add("PRINTLINE C");
     ++block;
   }
+  return lines;
 }
 
 void BM_CompileAndLink10000Lines(benchmark::State& state) {
   BenchPlatform platform;
   const auto screen = std::make_unique<TFullscreen>(platform);
   const auto data = std::make_unique<TProgramData>();
-  fillProgram(*data);
+  const std::vector<TText> lines = programLines();
   TCompiler compiler;
   for (auto _ : state) {
-    compiler.compile(*data, *screen);
+    compiler.compile(lines, *data, *screen);
     compiler.linker();
     if (!compiler.error.empty()) {
       state.SkipWithError(narrow(compiler.error).c_str());
@@ -69,9 +73,10 @@ void BM_CompileAndLink10000Lines(benchmark::State& state) {
     }
     compiler.releaseProgram();
   }
-  state.counters["lines"] = data->lines;
+  const auto lineCount = static_cast<int32_t>(lines.size());
+  state.counters["lines"] = lineCount;
   state.counters["instructions"] = data->codes;
-  state.counters["calls"] = 6.0 * (data->lines / 29);
+  state.counters["calls"] = 6.0 * (lineCount / 29);
 }
 BENCHMARK(BM_CompileAndLink10000Lines)->Unit(benchmark::kMillisecond);
 

@@ -5,8 +5,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -36,9 +38,10 @@ class PicturePlatform : public KeyPlatform {
 };
 
 // Lines of the kinds a program holds, some wider than the screen.
-void fillProgram(TProgramData& data, int32_t lines) {
-  const auto add = [&data](const std::string& line) { data.source[static_cast<size_t>(data.lines++)] = widen(line); };
-  for (int32_t i = 0; data.lines < lines; ++i) {
+std::vector<TText> programLines(int32_t lines) {
+  std::vector<TText> program;
+  const auto add = [&program](const std::string& line) { program.push_back(widen(line)); };
+  for (int32_t i = 0; static_cast<int32_t>(program.size()) < lines; ++i) {
     const std::string n = std::to_string(i);
     switch (i % 8) {
       case 0: add("REM BLOCK " + n); break;
@@ -51,6 +54,7 @@ void fillProgram(TProgramData& data, int32_t lines) {
       default: add("Y = RESULT"); break;
     }
   }
+  return program;
 }
 
 // A started window whose program has `lines` lines, with EDIT open on
@@ -66,7 +70,7 @@ struct OpenEditor {
     form = std::make_unique<TForm1>(platform, TStartOptions{1});
     form->FormPaint();
     system = form->editorSystem();
-    fillProgram(*system->data, lines);
+    system->store.assign(programLines(lines));
     system->executeLine(u"EDIT " + decimal(line));
     editor = dynamic_cast<TFullScreenEditor*>(system->mode());
   }
@@ -80,21 +84,17 @@ struct OpenEditor {
   void tick() { system->editorTimer(); }
 };
 
-constexpr int32_t fullProgram = TProgramData::maxLines;
+constexpr int32_t fullProgram = TProgramStore::maxLines;
 
 // After a benchmark whose iterations undo what they did: the program must be
 // the one it started with.
 template <class Platform>
 void expectUnchanged(benchmark::State& state, const OpenEditor<Platform>& open, int32_t lines) {
-  TProgramData expected;
-  fillProgram(expected, lines);
-  const TProgramData& data = *open.system->data;
-  bool same = data.lines == expected.lines;
-  for (int32_t i = 0; same && i < lines; ++i) {
-    const auto at = static_cast<size_t>(i);
-    same = data.source[at] == expected.source[at];
+  const std::vector<TText> expected = programLines(lines);
+  const std::span<const TText> program = open.system->store.lines();
+  if (!std::equal(program.begin(), program.end(), expected.begin(), expected.end())) {
+    state.SkipWithError("the program was not put back as it was");
   }
-  if (!same) state.SkipWithError("the program was not put back as it was");
 }
 constexpr TKeyEvent down{vk::down};
 constexpr TKeyEvent up{vk::up};
@@ -255,7 +255,7 @@ void BM_EditorSplitNearTop(benchmark::State& state) {
   for (auto _ : state) {
     open.editor->press(enter);
     state.PauseTiming();
-    split = split && open.system->data->lines == fullProgram;
+    split = split && open.system->store.count() == fullProgram;
     open.editor->press(ctrlZ);
     state.ResumeTiming();
   }

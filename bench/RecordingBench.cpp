@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "BenchPlatform.h"
@@ -40,14 +41,16 @@ std::string_view exampleText(std::string_view name) {
 }
 
 // The lines as LOAD takes them: without surrounding spaces, in capitals.
-void loadProgram(TProgramData& data, std::string_view text) {
+void loadProgram(TProgramStore& program, std::string_view text) {
+  std::vector<TText> lines;
   while (!text.empty()) {
     const size_t end = std::min(text.find('\n'), text.size());
     std::string_view line = text.substr(0, end);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    data.source[static_cast<size_t>(data.lines++)] = upperCase(trimSpaces(widen(line)));
+    lines.push_back(upperCase(trimSpaces(widen(line))));
     text.remove_prefix(std::min(end + 1, text.size()));
   }
+  program.assign(std::move(lines));
 }
 
 // The pictures of `frames` kept ticks of BALL, once the ball is in the air.
@@ -59,7 +62,7 @@ std::vector<TPicture> ballFrames(int frames) {
   TForm1 form(platform, options);
   form.FormPaint();
   TEditorSystem& editor = *form.editorSystem();
-  loadProgram(*editor.data, exampleText("BALL.TundrixBasic.txt"));
+  loadProgram(editor.store, exampleText("BALL.TundrixBasic.txt"));
   editor.executeLine(u"RUN");
   for (int tick = 0; tick < startTicks; ++tick) form.Timer3Timer();
   std::vector<TPicture> pictures;

@@ -31,7 +31,7 @@ inline std::unique_ptr<TForm1> runProgram(TPlatform& platform, const std::vector
   auto form = std::make_unique<TForm1>(platform, TStartOptions{1});
   form->FormPaint();
   TEditorSystem& editor = *form->editorSystem();
-  for (const auto& line : program) editor.data->source[static_cast<size_t>(editor.data->lines++)] = line;
+  editor.store.assign(std::vector<TText>(program.begin(), program.end()));
   editor.executeLine(u"RUN");
   return form;
 }

@@ -135,20 +135,21 @@ void TCompiler::findGroup(TTextView datastr, TInstructionASSIGN& a) {
 
 // ---------------------------------------------------------------- the walk
 
-void TCompiler::compile(TProgramData& dat, TFullscreen& tfs) {
+void TCompiler::compile(std::span<const TText> source, TProgramData& dat, TFullscreen& tfs) {
   fs = &tfs;
   data = &dat;
   error.clear();
   prg.clear();
-  prg.reserve(static_cast<size_t>(dat.lines) * 2 + 1);
+  prg.reserve(source.size() * 2 + 1);
   caseCounter_ = 0;
   data->codes = 0;
   data->subs.clear();
   included.clear();
-  for (int32_t line = 0; error.empty() && line < data->lines; ++line) {
-    compileLine(line, data->source[static_cast<size_t>(line)]);
+  const auto lines = static_cast<int32_t>(source.size());
+  for (int32_t line = 0; error.empty() && line < lines; ++line) {
+    compileLine(line, source[static_cast<size_t>(line)]);
   }
-  if (error.empty()) append<TInstructionEXIT>(data->lines);
+  if (error.empty()) append<TInstructionEXIT>(lines);
 }
 
 std::span<const TCompiler::TStatementWord> TCompiler::statementWords() {

@@ -1,6 +1,6 @@
 #pragma once
-// Turns the stored program lines into a flat array of instructions and links
-// the blocks. The first error stops the work; its message is in `error`.
+// Turns the program's lines into a flat array of instructions and links the
+// blocks. The first error stops the work; its message is in `error`.
 
 #include <cstdint>
 #include <memory>
@@ -40,7 +40,8 @@ class TCompiler {
   bool noEqual(int32_t line, TTextView s);
   void findGroup(TTextView datastr, TInstructionASSIGN& a);
 
-  void compile(TProgramData& dat, TFullscreen& tfs);
+  // Compiles `source`, one line for each line number from 0.
+  void compile(std::span<const TText> source, TProgramData& dat, TFullscreen& tfs);
   TText linkLine(int32_t prgLine) const;
   void linker();
 

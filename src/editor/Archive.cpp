@@ -8,7 +8,7 @@
 #include <system_error>
 #include <utility>
 
-#include "editor/Editor.h"
+#include "machine/ProgramStore.h"
 #include "platform/TextFiles.h"
 
 namespace tundrix {
@@ -29,10 +29,10 @@ TText localTime(const std::filesystem::path& path) {
 
 std::optional<TText> programName(const std::filesystem::path& file) {
   const std::string name = file.filename().string();
-  const std::string_view suffix = TEditorSystem::programSuffix;
+  const std::string_view suffix = TProgramStore::programSuffix;
   if (name.size() <= suffix.size() || !name.ends_with(suffix)) return std::nullopt;
   TText program = widen(std::string_view(name).substr(0, name.size() - suffix.size()));
-  if (!TEditorSystem::validFilename(program)) return std::nullopt;
+  if (!TProgramStore::validFilename(program)) return std::nullopt;
   return program;
 }
 
@@ -55,7 +55,7 @@ std::vector<TArchiveEntry> readArchive(const std::filesystem::path& folder) {
     if (!name || (type != std::filesystem::file_type::regular && type != std::filesystem::file_type::not_found)) {
       continue;
     }
-    entries.push_back(TArchiveEntry{*name, countTextLines(it->path(), TEditorSystem::longestLoad),
+    entries.push_back(TArchiveEntry{*name, countTextLines(it->path(), TProgramStore::longestLoad),
                                     localTime(it->path())});
   }
   std::sort(entries.begin(), entries.end(),
@@ -132,12 +132,14 @@ void TArchive::answer(const TKeyEvent& key) {
 // Moved, never unlinked: Deleted/ keeps the latest file of each name.
 void TArchive::deleteChosen() {
   const TText name = entries_[static_cast<size_t>(chosen_)].name;
-  const std::string file = narrow(name) + TEditorSystem::programSuffix;
   const std::filesystem::path deleted = folder_ / narrow(deletedFolder);
   std::error_code error;
   noteFileChange();
   std::filesystem::create_directories(deleted, error);
-  if (!error) std::filesystem::rename(folder_ / file, deleted / file, error);
+  if (!error) {
+    std::filesystem::rename(TProgramStore::programPath(folder_, name), TProgramStore::programPath(deleted, name),
+                            error);
+  }
   if (error && error != std::errc::no_such_file_or_directory) {
     message_ = u"NOT DELETED: " + writeFailureReason(error.value());
     return;

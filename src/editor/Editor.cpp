@@ -49,7 +49,7 @@ void TEditorSystem::formPainter() {
   if (!folder.warning.empty()) platform_.warn(folder.warning);
   workFolder = folder.path;
   removeStalePartFiles(workFolder, stalePartFileAge);
-  if (folder.made) installExamples(workFolder);
+  if (folder.made) TProgramStore::installExamples(workFolder);
 
   listPause = false;
   data = std::make_unique<TProgramData>();
@@ -155,8 +155,8 @@ void TEditorSystem::listingTick() {
     listPause = !listPause;
     platform_.processMessages();
   }
-  if (platform_.keyHeld(vk::escape)) listnow = data->lines;
-  if (listnow >= data->lines) {
+  if (platform_.keyHeld(vk::escape)) listnow = store.count();
+  if (listnow >= store.count()) {
     prgListing = false;
     blankRow();
     fs->showMapLetter();
@@ -316,7 +316,7 @@ bool TEditorSystem::commandNew() {
     return false;
   }
   lastSave.clear();
-  data->lines = 0;
+  store.clear();
   print(u"New program ready.");
   blankRow();
   return true;

@@ -17,6 +17,7 @@
 #include "editor/StartOptions.h"
 #include "editor/Tutorial.h"
 #include "help/HelpSystem.h"
+#include "machine/ProgramStore.h"
 #include "machine/Runner.h"
 #include "platform/Platform.h"
 #include "screen/EditKeys.h"
@@ -39,6 +40,7 @@ class TEditorSystem : public TModeHost {
   bool listPause = false;
   int32_t listnow = 0;
   std::unique_ptr<TProgramData> data;
+  TProgramStore store;  // the program's lines
   std::unique_ptr<TCompiler> compiler;
   TText s;
   TText lastSave;
@@ -51,22 +53,11 @@ class TEditorSystem : public TModeHost {
   std::filesystem::path workFolder;
 
   static constexpr const char16_t* autosaveName = u"AUTOSAVE";
-  static constexpr const char* programSuffix = ".TundrixBasic.txt";
-  static constexpr int32_t longestLoad = 9999;  // lines read from a file, and the limit of INSERT
 
   void formPainter();
-  // A program folder made just now receives the example programs and the
-  // files they read. A file that cannot be written is left out.
-  static void installExamples(const std::filesystem::path& folder);
   void resetMode();
   std::string GetSpecialFolderPath();
-  static bool validFilename(TTextView fn);
   TText loadProgram(const TText& name);
-  // Reads a program file as LOAD does: at most 9999 lines, each trimmed of
-  // spaces and upper-cased. False when the file cannot be read. `cutShort`,
-  // when given, tells whether the file holds more lines than that.
-  static bool readProgramFile(const std::filesystem::path& path, std::vector<TText>& lines,
-                              bool* cutShort = nullptr);
   TText saveProgram(const TText& name);
   static TText skip(size_t b, TTextView s);
   void goodExit();
@@ -170,7 +161,6 @@ class TEditorSystem : public TModeHost {
   // Whether Space, pressed during LIST, still has to be let go (on a
   // platform that does not wait inside a tick).
   bool spaceReleasePending_ = false;
-  std::filesystem::path programPath(const TText& name) const;
 
   bool exited_ = false;  // EXIT has saved the program already
   // The last autosave before leaving failed; the next EXIT or close, if it

@@ -6,7 +6,6 @@
 
 #include "editor/Editor.h"
 #include "platform/TextFiles.h"
-#include "resources/Embedded.h"
 
 namespace tundrix {
 
@@ -27,54 +26,38 @@ TText lineCount(int32_t lines) { return u" " + decimal(lines) + u" lines."; }
 TText startFileName(const std::filesystem::path& path) {
   std::string name = path.filename().string();
   if (name.empty()) name = path.string();
-  const std::string_view suffix = TEditorSystem::programSuffix;
+  const std::string_view suffix = TProgramStore::programSuffix;
   if (name.size() > suffix.size() && name.ends_with(suffix)) name.resize(name.size() - suffix.size());
   return textFromUtf8(name);
 }
 
 }  // namespace
 
-bool TEditorSystem::validFilename(TTextView fn) {
-  for (const char16_t c : fn) {
-    if (!((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z'))) return false;
-  }
-  return true;
-}
-
 TText TEditorSystem::skip(size_t b, TTextView s) { return TText(s.substr(std::min(b, s.size()))); }
 
 // Only names of letters and digits reach here, so a name never leaves the
 // work folder.
-std::filesystem::path TEditorSystem::programPath(const TText& name) const {
-  return workFolder / (narrow(name) + programSuffix);
-}
-
-bool TEditorSystem::readProgramFile(const std::filesystem::path& path, std::vector<TText>& lines, bool* cutShort) {
-  if (!readTextLines(path, static_cast<size_t>(longestLoad), lines, cutShort)) return false;
-  for (TText& line : lines) line = upperCase(trimSpaces(line));
-  return true;
-}
-
 TEditorSystem::TProgramRead TEditorSystem::readNamedProgram(const TText& name) const {
   TProgramRead read;
-  read.readable = readProgramFile(programPath(name), read.lines, &read.cutShort);
+  read.readable =
+      TProgramStore::readProgramFile(TProgramStore::programPath(workFolder, name), read.lines, &read.cutShort);
   return read;
 }
 
 // A program that cannot be read leaves the editor with no lines, as a
 // failed LOAD always has.
 TText TEditorSystem::installProgram(const TText& name, TProgramRead read) {
-  data->lines = 0;
+  store.clear();
   if (!read.readable) return name + u" Loading Error.";
-  for (TText& line : read.lines) data->source[static_cast<size_t>(data->lines++)] = std::move(line);
-  return name + u" Loaded." + lineCount(data->lines);
+  store.assign(std::move(read.lines));
+  return name + u" Loaded." + lineCount(store.count());
 }
 
 TText TEditorSystem::loadProgram(const TText& name) { return installProgram(name, readNamedProgram(name)); }
 
 // Inside a full-screen mode, the lines as they will be once it is left.
 std::vector<TText> TEditorSystem::programAsSaved() const {
-  std::vector<TText> lines(data->source.begin(), data->source.begin() + data->lines);
+  std::vector<TText> lines(store.lines().begin(), store.lines().end());
   if (mode_) {
     for (TText& line : lines) line = mode_->keptForm(line);
   }
@@ -83,13 +66,15 @@ std::vector<TText> TEditorSystem::programAsSaved() const {
 
 TText TEditorSystem::saveProgram(const TText& name) {
   saveFailure_.clear();
-  if (data->lines == 0) return u"No program to save.";
-  if (const TFileWrite written = writeTextLines(programPath(name), programAsSaved()); !written) {
+  if (store.empty()) return u"No program to save.";
+  const TFileWrite written =
+      TProgramStore::writeProgramFile(TProgramStore::programPath(workFolder, name), programAsSaved());
+  if (!written) {
     saveFailure_ = writeFailureReason(written.error);
     return name + u" Saving Error.";
   }
   if (name != autosaveName) lastSave = name;
-  return name + u" Saved." + lineCount(data->lines);
+  return name + u" Saved." + lineCount(store.count());
 }
 
 bool TEditorSystem::printSave(const TText& name) { return printSaveMessage(saveProgram(name)); }
@@ -116,7 +101,7 @@ bool TEditorSystem::commandLoad(const TText& line) {
     print(u"Filename needed.");
   } else {
     const TText name = trimSpaces(withoutQuotes(skip(5, line)));
-    if (validFilename(name)) {
+    if (TProgramStore::validFilename(name)) {
       loaded = loadNamed(name, remembered);
     } else {
       printInvalidFilename();
@@ -132,7 +117,7 @@ bool TEditorSystem::commandLoad(const TText& line) {
 // lose it.
 bool TEditorSystem::loadNamed(const TText& name, const TText& remembered) {
   TProgramRead read = readNamedProgram(name);
-  if (data->lines > 0) {
+  if (!store.empty()) {
     const bool saved = printAutosave();
     blankRow();
     if (!saved) {
@@ -155,11 +140,11 @@ bool TEditorSystem::loadNamed(const TText& name, const TText& remembered) {
 // does not autosave either: the program is in its file.
 void TEditorSystem::openStartFile(const std::filesystem::path& path) {
   TProgramRead read;
-  read.readable = readProgramFile(path, read.lines, &read.cutShort);
+  read.readable = TProgramStore::readProgramFile(path, read.lines, &read.cutShort);
   const TText name = startFileName(path);
   const bool cutShort = read.cutShort;
   const bool readable = read.readable;
-  lastSave = !cutShort && validFilename(name) && !name.empty() ? name : TText();
+  lastSave = !cutShort && TProgramStore::validFilename(name) && !name.empty() ? name : TText();
   blankRow();
   print(installProgram(name, std::move(read)));
   if (cutShort) print(u"Only the first 9999 lines were loaded.");
@@ -171,7 +156,7 @@ void TEditorSystem::commandSave(const TText& line) {
   blankRow();
   if (line.size() >= 6 || !lastSave.empty()) {
     const TText name = line.size() < 6 ? lastSave : trimSpaces(withoutQuotes(skip(5, line)));
-    if (validFilename(name)) {
+    if (TProgramStore::validFilename(name)) {
       printSave(name);
     } else {
       printInvalidFilename();
@@ -180,10 +165,6 @@ void TEditorSystem::commandSave(const TText& line) {
     print(u"Filename needed.");
   }
   blankRow();
-}
-
-void TEditorSystem::installExamples(const std::filesystem::path& folder) {
-  for (const TEmbeddedFile& file : exampleFiles()) writeFileBytes(folder / file.name, file.bytes);
 }
 
 }  // namespace tundrix

@@ -1,5 +1,7 @@
-// The program line store: numbered lines, DELETE, INSERT and the listing.
+// The program's lines at the command line: numbered lines, DELETE, INSERT
+// and the listing.
 
+#include <optional>
 #include <string>
 
 #include "editor/Editor.h"
@@ -8,11 +10,23 @@ namespace tundrix {
 
 namespace {
 
+const char16_t* const requiresNumber = u"Requires a valid line number.";
+const char16_t* const outOfRange = u"Line number out of range.";
+const char16_t* const maximumLines = u"Maximum lines reached.";
+
 bool allDigits(TTextView text) {
   for (const char16_t c : text) {
     if (c < u'0' || c > u'9') return false;
   }
   return true;
+}
+
+// The number after DELETE or INSERT (`skipped` characters: the word and the
+// one after it), when it has digits only. No digits at all name no line.
+std::optional<TText> digitsAfter(size_t skipped, const TText& line) {
+  TText digits = trimSpaces(TEditorSystem::skip(skipped, line));
+  if (!allDigits(digits)) return std::nullopt;
+  return digits;
 }
 
 }  // namespace
@@ -32,61 +46,36 @@ void TEditorSystem::addLine(TTextView line) {
     invalidLineNumber();
     return;
   }
-  int64_t n = TVariable::unStringInt(number);
+  const int64_t n = TVariable::unStringInt(number);
   if (n < 0) {
     invalidLineNumber();
     return;
   }
-  if (n >= data->lines) {
-    if (data->lines >= TProgramData::maxLines) {
-      printBetweenBlankRows(u"Maximum lines reached.");
-      return;
-    }
-    n = data->lines;
-    ++data->lines;
-  }
-  data->source[static_cast<size_t>(n)] = text;
+  if (!store.put(n, text)) printBetweenBlankRows(maximumLines);
 }
 
 void TEditorSystem::commandDelete(const TText& line) {
-  blankRow();
-  const TText e = trimSpaces(skip(7, line));
-  if (allDigits(e)) {
-    const int64_t n = TVariable::unStringInt(e);
-    if (n >= data->lines || n < 0) {
-      print(u"Line number out of range.");
-    } else {
-      auto& source = data->source;
-      for (auto i = static_cast<size_t>(n); i + 1 < static_cast<size_t>(data->lines); ++i) source[i] = std::move(source[i + 1]);
-      --data->lines;
-      print(u"Line " + e + u" deleted.");
-    }
+  const std::optional<TText> e = digitsAfter(7, line);
+  if (!e) {
+    printBetweenBlankRows(requiresNumber);
+  } else if (!store.remove(TVariable::unStringInt(*e))) {
+    printBetweenBlankRows(outOfRange);
   } else {
-    print(u"Requires a valid line number.");
+    printBetweenBlankRows(u"Line " + *e + u" deleted.");
   }
-  blankRow();
 }
 
 void TEditorSystem::commandInsert(const TText& line) {
-  blankRow();
-  const TText e = trimSpaces(skip(6, line));
-  if (allDigits(e)) {
-    const int64_t n = TVariable::unStringInt(e);
-    if (data->lines >= longestLoad) {
-      print(u"Maximum lines reached.");
-    } else if (n >= data->lines || n < 0) {
-      print(u"Line number out of range.");
-    } else {
-      auto& source = data->source;
-      for (auto i = static_cast<size_t>(data->lines); i > static_cast<size_t>(n); --i) source[i] = std::move(source[i - 1]);
-      source[static_cast<size_t>(n)].clear();
-      ++data->lines;
-      print(u"Line " + e + u" inserted.");
-    }
-  } else {
-    print(u"Requires a valid line number.");
+  const std::optional<TText> e = digitsAfter(6, line);
+  if (!e) {
+    printBetweenBlankRows(requiresNumber);
+    return;
   }
-  blankRow();
+  switch (store.insertEmpty(TVariable::unStringInt(*e))) {
+    case TProgramStore::TInsert::full: printBetweenBlankRows(maximumLines); break;
+    case TProgramStore::TInsert::outOfRange: printBetweenBlankRows(outOfRange); break;
+    case TProgramStore::TInsert::inserted: printBetweenBlankRows(u"Line " + *e + u" inserted."); break;
+  }
 }
 
 void TEditorSystem::commandList(const TText& line) {
@@ -99,17 +88,17 @@ void TEditorSystem::commandList(const TText& line) {
     if (TVariable::getType(e) == 1) {
       int64_t n = TVariable::unStringInt(e);
       if (n < 0) n = 0;
-      if (n < data->lines) {
+      if (n < store.count()) {
         listnow = static_cast<int32_t>(n);
       } else {
-        print(u"Line number out of range.");
+        print(outOfRange);
       }
     } else {
-      print(u"Requires a valid line number.");
+      print(requiresNumber);
     }
   }
   if (listnow > 0) blankRow();
-  if (data->lines < 1 || listnow == -1) {
+  if (store.empty() || listnow == -1) {
     print(u"No Program to List.");
     blankRow();
     return;
@@ -119,8 +108,8 @@ void TEditorSystem::commandList(const TText& line) {
 }
 
 void TEditorSystem::printListedLine() {
-  const size_t width = decimal(data->lines - 1).size();
-  print(zeroPadded(listnow, width) + u" " + data->source[static_cast<size_t>(listnow)]);
+  const size_t width = decimal(store.count() - 1).size();
+  print(zeroPadded(listnow, width) + u" " + store.line(listnow));
 }
 
 // Ticks that arrive while waiting do nothing: the editor is busy. Where the

@@ -55,7 +55,7 @@ bool TEditorSystem::startNewProgram(const std::vector<TText>& lines) {
 }
 
 void TEditorSystem::commandEdit(const TText& line) {
-  const int32_t last = TFullScreenEditor::lastPosition(*data);
+  const int32_t last = TFullScreenEditor::lastPosition(store);
   int64_t start = 0;
   if (line.size() > 4) {
     const TText e = trimSpaces(skip(5, line));
@@ -69,7 +69,7 @@ void TEditorSystem::commandEdit(const TText& line) {
       return;
     }
   }
-  openMode(std::make_unique<TFullScreenEditor>(*fs, platform_, *data, lastSave, static_cast<int32_t>(start)));
+  openMode(std::make_unique<TFullScreenEditor>(*fs, platform_, store, lastSave, static_cast<int32_t>(start)));
 }
 
 void TEditorSystem::takeControlKeys() {

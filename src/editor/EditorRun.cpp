@@ -34,7 +34,7 @@ void TEditorSystem::presentText() {
 }
 
 void TEditorSystem::commandRun(bool autosave) {
-  if (data->lines < 1) {
+  if (store.empty()) {
     print(u"No Program to Run.");
     blankRow();
     return;
@@ -48,7 +48,7 @@ void TEditorSystem::commandRun(bool autosave) {
   }
   print(u"Compiling...");
   presentText();
-  compiler->compile(*data, *fs);
+  compiler->compile(store.lines(), *data, *fs);
   if (compiler->error.empty()) {
     print(u"Linking...");
     presentText();

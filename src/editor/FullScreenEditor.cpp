@@ -24,16 +24,16 @@ char16_t typedCharacter(const TKeyEvent& key) {
 
 }  // namespace
 
-TFullScreenEditor::TFullScreenEditor(TFullscreen& fs, TPlatform& platform, TProgramData& data, TText name,
+TFullScreenEditor::TFullScreenEditor(TFullscreen& fs, TPlatform& platform, TProgramStore& program, TText name,
                                      int32_t line)
-    : fs_(fs), platform_(platform), data_(data), name_(std::move(name)) {
+    : fs_(fs), platform_(platform), program_(program), name_(std::move(name)) {
   moveTo(std::clamp(line, 0, lastLine()), 0);
 }
 
 void TFullScreenEditor::leaving() {
-  for (int32_t i = 0; i < data_.lines; ++i) {
-    TText& line = data_.source[static_cast<size_t>(i)];
-    if (!line.empty() && (line.front() == u' ' || line.back() == u' ')) line = keptForm(line);
+  for (int32_t i = 0; i < program_.count(); ++i) {
+    const TText& line = program_.line(i);
+    if (!line.empty() && (line.front() == u' ' || line.back() == u' ')) program_.replace(i, keptForm(line));
   }
 }
 
@@ -45,53 +45,41 @@ void TFullScreenEditor::afterLeaving(TModeHost& host) {
 
 // ---------------------------------------------------------------- lines
 
-int32_t TFullScreenEditor::lastPosition(const TProgramData& data) {
-  return data.lines < TProgramData::maxLines ? data.lines : data.lines - 1;
+int32_t TFullScreenEditor::lastPosition(const TProgramStore& program) {
+  return program.count() < TProgramStore::maxLines ? program.count() : program.count() - 1;
 }
 
-int32_t TFullScreenEditor::lastLine() const { return lastPosition(data_); }
+int32_t TFullScreenEditor::lastLine() const { return lastPosition(program_); }
 
 const TText& TFullScreenEditor::text(int32_t line) const {
-  return line < data_.lines ? data_.source[static_cast<size_t>(line)] : noText;
+  return line < program_.count() ? program_.line(line) : noText;
 }
 
 int32_t TFullScreenEditor::numberWidth() const {
-  return static_cast<int32_t>(decimal(std::max(data_.lines - 1, 0)).size());
+  return static_cast<int32_t>(decimal(std::max(program_.count() - 1, 0)).size());
 }
 
 bool TFullScreenEditor::replace(int32_t first, int32_t count, std::vector<TText> lines, bool record) {
   const auto added = static_cast<int32_t>(lines.size());
-  const int32_t total = data_.lines - count + added;
-  if (total > TProgramData::maxLines) {
+  std::optional<std::vector<TText>> before = program_.splice(first, count, std::move(lines));
+  if (!before) {
     message_ = fullMessage;
     return false;
   }
-  auto& source = data_.source;
-  const auto at = [&](int32_t i) { return source.begin() + i; };
   if (record) {
-    TUndoStep step{first, {}, added, line_, column_};
-    step.before.assign(std::make_move_iterator(at(first)), std::make_move_iterator(at(first + count)));
-    undo_.push_back(std::move(step));
+    undo_.push_back(TUndoStep{first, std::move(*before), added, line_, column_});
     if (undo_.size() > undoSteps) undo_.pop_front();
   }
-  if (added > count) {
-    std::move_backward(at(first + count), at(data_.lines), at(total));
-  } else if (added < count) {
-    std::move(at(first + count), at(data_.lines), at(first + added));
-    std::for_each(at(total), at(data_.lines), [](TText& gone) { gone.clear(); });
-  }
-  std::move(lines.begin(), lines.end(), at(first));
-  data_.lines = total;
   changed_ = true;
   return true;
 }
 
 // The cursor's line gets `newText`; typing in a row groups into one undo step.
 void TFullScreenEditor::replaceLine(TText newText) {
-  const bool grouped = typingGroup_ && line_ < data_.lines;
+  const bool grouped = typingGroup_ && line_ < program_.count();
   std::vector<TText> lines;  // not a braced list, which would copy the text
   lines.push_back(std::move(newText));
-  replace(line_, line_ < data_.lines ? 1 : 0, std::move(lines), !grouped);
+  replace(line_, line_ < program_.count() ? 1 : 0, std::move(lines), !grouped);
 }
 
 // ---------------------------------------------------------------- the cursor
@@ -184,7 +172,7 @@ TModeNext TFullScreenEditor::plainKey(const TKeyEvent& key) {
 void TFullScreenEditor::controlKey(const TKeyEvent& key) {
   switch (key.key) {
     case vk::home: moveTo(0, 0); break;
-    case vk::end: moveTo(std::max(data_.lines - 1, 0), 0); break;
+    case vk::end: moveTo(std::max(program_.count() - 1, 0), 0); break;
     case 'C': copyLines(); break;
     case 'X': cutLines(); break;
     case 'V': paste(); break;
@@ -215,7 +203,7 @@ void TFullScreenEditor::typeCharacter(char16_t c) {
 void TFullScreenEditor::splitLine() {
   const TText& whole = text(line_);
   const auto at = static_cast<size_t>(column_);
-  const bool onLastPosition = line_ >= data_.lines;
+  const bool onLastPosition = line_ >= program_.count();
   std::vector<TText> parts{whole.substr(0, at)};
   if (!onLastPosition) parts.push_back(whole.substr(at));
   if (replace(line_, onLastPosition ? 0 : 1, std::move(parts))) moveTo(line_ + 1, 0);
@@ -228,7 +216,7 @@ void TFullScreenEditor::backspace() {
     const int32_t column = column_ - 1;
     replaceLine(std::move(changed));
     moveTo(line_, column);
-  } else if (line_ > 0 && line_ < data_.lines) {
+  } else if (line_ > 0 && line_ < program_.count()) {
     const TText& previous = text(line_ - 1);
     const auto joint = static_cast<int32_t>(previous.size());
     if (replace(line_ - 1, 2, {previous + text(line_)})) moveTo(line_ - 1, joint);
@@ -238,39 +226,39 @@ void TFullScreenEditor::backspace() {
 }
 
 void TFullScreenEditor::deleteForward() {
-  if (line_ >= data_.lines) return;
+  if (line_ >= program_.count()) return;
   const TText& current = text(line_);
   if (column_ < static_cast<int32_t>(current.size())) {
     TText changed = current;
     changed.erase(static_cast<size_t>(column_), 1);
     replaceLine(std::move(changed));
-  } else if (line_ + 1 < data_.lines) {
+  } else if (line_ + 1 < program_.count()) {
     replace(line_, 2, {current + text(line_ + 1)});
   }
   moveTo(line_, column_);
 }
 
 void TFullScreenEditor::deleteLine() {
-  if (line_ >= data_.lines) return;
+  if (line_ >= program_.count()) return;
   replace(line_, 1, {});
   moveTo(line_, 0);
 }
 
 void TFullScreenEditor::mark(int32_t lines) {
-  if (data_.lines == 0) return;
-  if (!markAnchor_) markAnchor_ = std::min(line_, data_.lines - 1);
+  if (program_.empty()) return;
+  if (!markAnchor_) markAnchor_ = std::min(line_, program_.count() - 1);
   moveVertically(lines);
 }
 
 std::pair<int32_t, int32_t> TFullScreenEditor::chosenLines() const {
-  if (!markAnchor_ || data_.lines == 0) return {line_, line_};
-  const int32_t last = data_.lines - 1;
+  if (!markAnchor_ || program_.empty()) return {line_, line_};
+  const int32_t last = program_.count() - 1;
   return {std::min({*markAnchor_, line_, last}), std::min(std::max(*markAnchor_, line_), last)};
 }
 
 void TFullScreenEditor::copyLines() {
   const auto [first, last] = chosenLines();
-  if (first >= data_.lines) return;
+  if (first >= program_.count()) return;
   TText copied;
   for (int32_t i = first; i <= last; ++i) copied += text(i) + u"\n";
   platform_.setClipboardText(copied);
@@ -278,7 +266,7 @@ void TFullScreenEditor::copyLines() {
 
 void TFullScreenEditor::cutLines() {
   const auto [first, last] = chosenLines();
-  if (first >= data_.lines) return;
+  if (first >= program_.count()) return;
   copyLines();
   markAnchor_.reset();
   replace(first, last - first + 1, {});
@@ -352,7 +340,7 @@ void TFullScreenEditor::promptKey(const TKeyEvent& key) {
 // From just after the cursor to the end, then from the start round to the
 // cursor. From the empty row after the last line, from the start.
 void TFullScreenEditor::find() {
-  const int32_t lines = data_.lines;
+  const int32_t lines = program_.count();
   const bool onALine = line_ < lines;
   const int32_t start = onALine ? line_ : 0;
   const int32_t steps = onALine ? lines : lines - 1;  // on a line, it comes round once more
@@ -379,7 +367,7 @@ TText TFullScreenEditor::title() const {
   if (prompt_ == TPrompt::find) return u"FIND: " + promptText_;
   if (prompt_ == TPrompt::line) return u"GO TO LINE: " + promptText_;
   if (!message_.empty()) return message_;
-  TText where = u"LINE " + decimal(line_) + u"/" + decimal(data_.lines) + u" COL " + decimal(column_ + 1);
+  TText where = u"LINE " + decimal(line_) + u"/" + decimal(program_.count()) + u" COL " + decimal(column_ + 1);
   if (overwrite_) where += u" OVR";
   if (changed_) where += u" *";
   const TText name = name_.empty() ? TText(u"NEW PROGRAM") : name_;
@@ -406,7 +394,7 @@ void TFullScreenEditor::drawContent() {
   for (int32_t row = 0; row < contentRows; ++row) {
     const int32_t line = top_ + row;
     const int32_t y = row + 1;
-    if (line >= data_.lines) {
+    if (line >= program_.count()) {
       drawRow(fs_, y, u"");
       continue;
     }

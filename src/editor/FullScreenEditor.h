@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "editor/FullScreenMode.h"
+#include "machine/ProgramStore.h"
 #include "platform/Platform.h"
-#include "values/Data.h"
 
 namespace tundrix {
 
@@ -22,7 +22,7 @@ class TFullScreenEditor : public TFullScreenMode {
 
   // `name` is the remembered program name (empty for none); the cursor
   // starts on `line`.
-  TFullScreenEditor(TFullscreen& fs, TPlatform& platform, TProgramData& data, TText name, int32_t line);
+  TFullScreenEditor(TFullscreen& fs, TPlatform& platform, TProgramStore& program, TText name, int32_t line);
 
   // Lines are kept as typed lines are: without spaces at their ends.
   void leaving() override;
@@ -32,7 +32,7 @@ class TFullScreenEditor : public TFullScreenMode {
 
   // The last line the cursor can be on: the position after the last line,
   // where typing adds one, unless the program is full.
-  static int32_t lastPosition(const TProgramData& data);
+  static int32_t lastPosition(const TProgramStore& program);
 
   TModeNext press(const TKeyEvent& key) override;
   void draw() override;
@@ -91,7 +91,7 @@ class TFullScreenEditor : public TFullScreenMode {
 
   TFullscreen& fs_;
   TPlatform& platform_;
-  TProgramData& data_;
+  TProgramStore& program_;
   TText name_;
   int32_t line_ = 0, column_ = 0;
   int32_t goalColumn_ = 0;  // kept while moving up and down across shorter lines

@@ -27,7 +27,7 @@ const std::array<const char16_t*, TProgramData::reservedWordCount> TProgramData:
 
 // ---------------------------------------------------------------- TProgramData
 
-TProgramData::TProgramData() : source(maxLines), reserved(reservedWords.begin(), reservedWords.end()) {
+TProgramData::TProgramData() : reserved(reservedWords.begin(), reservedWords.end()) {
   reservedSet_.insert(reserved.begin(), reserved.end());
 #define TUNDRIX_RESOLVE_FIXED(NAME) fixed.NAME = vars.entryOf(u## #NAME);
   TUNDRIX_FIXED_NAMES(TUNDRIX_RESOLVE_FIXED)

@@ -1,7 +1,8 @@
 #pragma once
-// A program and its run state: the stored source lines, the counters shared
-// by the compiler and the run loop, the variables, the call and switch
-// stacks, the run error, the reserved words and the declared subroutines.
+// A program's run state: the counters shared by the compiler and the run
+// loop, the variables, the call and switch stacks, the run error, the
+// reserved words and the declared subroutines. The lines themselves are in
+// the program store (machine/ProgramStore.h).
 // TVarValue is a compiled operand: a literal, or a name read at each use.
 
 #include <array>
@@ -33,7 +34,6 @@ struct TFixedSlots {
 
 class TProgramData {
  public:
-  static constexpr int32_t maxLines = 10000;
   static constexpr int32_t defaultTiming = 240;
   static constexpr size_t reservedWordCount = 86;
   static const std::array<const char16_t*, reservedWordCount> reservedWords;
@@ -46,7 +46,6 @@ class TProgramData {
   virtual ~TProgramData() = default;
 
   int32_t timing = defaultTiming;
-  int32_t lines = 0;
   int32_t codes = 0;
   int32_t now = 0;
   // A fused run that ends with the NEXT of a loop around it alone
@@ -54,7 +53,6 @@ class TProgramData {
   // has room for, and the run leaves how many it took.
   int32_t repeatRoom = 0;
   int32_t repeated = 0;
-  std::vector<TText> source;  // maxLines entries; the first `lines` are the program
   TText runerror;
   std::filesystem::path workFolder;  // where a running program's files live; set by the editor
   std::optional<TVariable> switchValue;

@@ -30,7 +30,7 @@ constexpr int maxTicks = 600;
 void writeLongProgram() {
   static const std::string program = [] {
     std::string text;
-    for (int line = 0; line < TEditorSystem::longestLoad; ++line) text += "X = " + std::to_string(line) + "\r\n";
+    for (int line = 0; line < TProgramStore::longestLoad; ++line) text += "X = " + std::to_string(line) + "\r\n";
     return text;
   }();
   writeFile(workFolder() / "LONG.TundrixBasic.txt", program);
@@ -57,10 +57,10 @@ void writeArchivePrograms() {
 // Whatever was typed, pasted or edited, the program stays one that the line
 // store and the program files can hold.
 void requireProgramFits(const TEditorSystem& editor) {
-  const TProgramData& data = *editor.data;
-  require(data.lines >= 0 && data.lines <= TProgramData::maxLines, "a program has at most 10000 lines");
-  for (int32_t i = 0; i < data.lines; ++i) {
-    for (const char16_t c : data.source[static_cast<size_t>(i)]) require(c <= 0xFF, "program lines are Latin-1");
+  const TProgramStore& program = editor.store;
+  require(program.count() >= 0 && program.count() <= TProgramStore::maxLines, "a program has at most 10000 lines");
+  for (const TText& line : program.lines()) {
+    for (const char16_t c : line) require(c <= 0xFF, "program lines are Latin-1");
   }
 }
 

@@ -58,21 +58,20 @@ void textFile(std::string_view bytes, size_t limit) {
 }
 
 std::vector<TText> asProgramLines(std::vector<TText> lines) {
-  lines = firstLines(std::move(lines), static_cast<size_t>(TEditorSystem::longestLoad));
+  lines = firstLines(std::move(lines), static_cast<size_t>(TProgramStore::longestLoad));
   for (TText& line : lines) line = upperCase(trimSpaces(line));
   return lines;
 }
 
 std::vector<TText> storedProgram(TEditorSystem& editor) {
-  const auto& source = editor.data->source;
-  return std::vector<TText>(source.begin(), source.begin() + editor.data->lines);
+  return std::vector<TText>(editor.store.lines().begin(), editor.store.lines().end());
 }
 
 void programFile(std::string_view bytes) {
   writeFile(workFolder() / "FUZZ.TundrixBasic.txt", bytes);
   const std::vector<TText> expected = asProgramLines(splitLines(bytes));
   std::vector<TText> lines;
-  require(TEditorSystem::readProgramFile(workFolder() / "FUZZ.TundrixBasic.txt", lines), "a program file can be read");
+  require(TProgramStore::readProgramFile(workFolder() / "FUZZ.TundrixBasic.txt", lines), "a program file can be read");
   require(lines == expected, "a program file is read as trimmed upper-case lines, at most 9999");
 
   TMachine machine(maxTicks);
@@ -91,8 +90,7 @@ void programFile(std::string_view bytes) {
 // Runs the program to its end within the ticks.
 void runProgram(TMachine& machine, const std::vector<TText>& program) {
   TEditorSystem& editor = machine.editor();
-  editor.data->lines = 0;
-  for (const TText& line : program) editor.data->source[static_cast<size_t>(editor.data->lines++)] = line;
+  editor.store.assign(program);
   editor.executeLine(u"RUN");
   require(editor.prgRunning, "the program runs");
   machine.idle();

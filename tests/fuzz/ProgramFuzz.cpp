@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "FuzzMachine.h"
 
@@ -19,12 +21,12 @@ namespace {
 constexpr int maxTicks = 200;
 
 void storeProgram(TEditorSystem& editor, std::string_view text) {
-  TProgramData& data = *editor.data;
-  data.lines = 0;
-  for (TText& line : splitLines(text)) {
-    if (data.lines >= TEditorSystem::longestLoad) break;
-    data.source[static_cast<size_t>(data.lines++)] = upperCase(trimSpaces(line));
+  std::vector<TText> lines = splitLines(text);
+  if (lines.size() > static_cast<size_t>(TProgramStore::longestLoad)) {
+    lines.resize(static_cast<size_t>(TProgramStore::longestLoad));
   }
+  for (TText& line : lines) line = upperCase(trimSpaces(line));
+  editor.store.assign(std::move(lines));
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ class ArchiveCommandTest : public testing::TypingFixture<> {
   Outcome outcome() {
     runToEnd();
     return Outcome{rowsFrom(0),
-                   Lines(editor->data->source.begin(), editor->data->source.begin() + editor->data->lines),
+                   Lines(editor->store.lines().begin(), editor->store.lines().end()),
                    editor->lastSave, fs::is_regular_file(program("AUTOSAVE")) ? fileBytes(program("AUTOSAVE")) : "",
                    editor->prgRunning};
   }
@@ -222,7 +222,7 @@ TEST_F(ArchiveCommandTest, TheEnterThatOpensTheListDoesNotActInIt) {
   platform.held.clear();
   tick();
   ASSERT_NE(archive(), nullptr);
-  EXPECT_EQ(editor->data->lines, 0);
+  EXPECT_EQ(editor->store.count(), 0);
   EXPECT_FALSE(editor->prgRunning);
 }
 
@@ -274,7 +274,7 @@ TEST_F(ArchiveCommandTest, EscapeGivesBackTheScreenCellForCell) {
     EXPECT_EQ(fs.cursorMode, 1);
     EXPECT_EQ(fs.defaultColor1, 0x123456u);
     EXPECT_EQ(fs.defaultColor2, 0x654321u);
-    EXPECT_EQ(editor->data->lines, 0) << "nothing loaded";
+    EXPECT_EQ(editor->store.count(), 0) << "nothing loaded";
     EXPECT_TRUE(fs::exists(program("TWO")));
   }
 }

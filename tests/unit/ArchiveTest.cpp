@@ -23,7 +23,7 @@
 #include "FakePlatform.h"
 #include "ScreenText.h"
 #include "editor/Archive.h"
-#include "editor/Editor.h"
+#include "machine/ProgramStore.h"
 #include "platform/TextFiles.h"
 #include "screen/Fullscreen320.h"
 #include "values/Text.h"
@@ -161,12 +161,12 @@ TEST_F(ReadArchiveTest, LineCountsAreThoseThatLoadReads) {
     const std::string name = "P" + std::to_string(i);
     writeProgram(name, cases[i].bytes);
     std::vector<TText> read;
-    ASSERT_TRUE(readTextLines(program(name), TEditorSystem::longestLoad, read));
+    ASSERT_TRUE(readTextLines(program(name), TProgramStore::longestLoad, read));
     std::vector<TText> loaded;
-    ASSERT_TRUE(TEditorSystem::readProgramFile(program(name), loaded));
+    ASSERT_TRUE(TProgramStore::readProgramFile(program(name), loaded));
     EXPECT_EQ(static_cast<int64_t>(read.size()), cases[i].lines);
     EXPECT_EQ(static_cast<int64_t>(loaded.size()), cases[i].lines);
-    EXPECT_EQ(countTextLines(program(name), TEditorSystem::longestLoad), cases[i].lines);
+    EXPECT_EQ(countTextLines(program(name), TProgramStore::longestLoad), cases[i].lines);
     for (const size_t most : {size_t{0}, size_t{1}, size_t{2}}) {
       std::vector<TText> few;
       ASSERT_TRUE(readTextLines(program(name), most, few));

@@ -55,7 +55,7 @@ class CommandLineTest : public testing::TypingFixture<> {
   }
 
   std::vector<std::u16string> program() const {
-    return {editor->data->source.begin(), editor->data->source.begin() + editor->data->lines};
+    return {editor->store.lines().begin(), editor->store.lines().end()};
   }
 
   // The rows that a message printed by txprintlnwrap takes, joined again.
@@ -122,7 +122,7 @@ TEST_F(CommandLineTest, EditingKeysAndControlCombinationsTypeNothing) {
   press({vk::control, 'A'});
   press({vk::control, 'C'});
   expectLine("AB", 2);
-  EXPECT_EQ(editor->data->lines, 0);
+  EXPECT_EQ(editor->store.count(), 0);
 }
 
 // ---------------------------------------------------------------- history
@@ -176,7 +176,7 @@ TEST_F(CommandLineTest, AFragmentThatFitsJoinsTheLineAtTheCursor) {
   play("0 PT{L}");
   paste(u"RIN");
   expectLine("0 PRINT", 6);
-  EXPECT_EQ(editor->data->lines, 0) << "nothing is entered";
+  EXPECT_EQ(editor->store.count(), 0) << "nothing is entered";
   paste(u"\tx");
   expectLine("0 PRIN xT", 8);
   play("{C}");
@@ -226,7 +226,7 @@ TEST_F(CommandLineTest, ALineOutsideLatin1StopsThePasteThere) {
 TEST_F(CommandLineTest, ARefusedFirstLineKeepsTheLineBeingTyped) {
   play("0 AB");
   paste(u"\u20ac\n1 X\n");
-  EXPECT_EQ(editor->data->lines, 0);
+  EXPECT_EQ(editor->store.count(), 0);
   const Rows rows = rowsFrom(0);
   ASSERT_GE(rows.size(), 3u);
   EXPECT_EQ(rows[0].find('_'), std::string::npos) << "no cursor is left behind: " << rows[0];
@@ -242,12 +242,12 @@ TEST_F(CommandLineTest, LinesAfterRunWaitUntilTheRunEnds) {
   paste(u"0 FOR I = 1 TO 3000\n1 NEXT I\nrun\n2 X = 1\n3 Y = 2\n");
   ASSERT_TRUE(editor->prgRunning);
   EXPECT_EQ(form->ticksUntilPictureChanges(), 0) << "a run cannot tell when it changes the picture";
-  EXPECT_EQ(editor->data->lines, 2);
+  EXPECT_EQ(editor->store.count(), 2);
   int ticks = 0;
   for (; editor->prgRunning && ticks < 10000; ++ticks) {
     tick();
     if (editor->prgRunning) {
-      ASSERT_EQ(editor->data->lines, 2);
+      ASSERT_EQ(editor->store.count(), 2);
     }
   }
   ASSERT_FALSE(editor->prgRunning);

@@ -103,14 +103,13 @@ class CompilerTest : public ::testing::Test {
   }
 
   void setProgram(const std::vector<std::string>& lines) {
-    if (lines.size() > data->source.size()) data->source.resize(lines.size());
-    data->lines = 0;
-    for (const std::string& line : lines) data->source[static_cast<size_t>(data->lines++)] = widen(line);
+    source.clear();
+    for (const std::string& line : lines) source.push_back(widen(line));
   }
 
   void compile(const std::vector<std::string>& lines) {
     setProgram(lines);
-    compiler.compile(*data, *screen);
+    compiler.compile(source, *data, *screen);
   }
 
   // Compiles and, when that succeeds, links.
@@ -137,6 +136,7 @@ class CompilerTest : public ::testing::Test {
   FakePlatform platform;
   std::unique_ptr<TFullscreen> screen = std::make_unique<TFullscreen>(platform);
   std::unique_ptr<TProgramData> data = std::make_unique<TProgramData>();
+  std::vector<TText> source;  // the program's lines
   TCompiler compiler;
 };
 

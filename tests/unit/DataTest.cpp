@@ -11,10 +11,8 @@ namespace {
 TEST(ProgramData, StartsEmptyWithTheDefaultTiming) {
   const auto data = std::make_unique<TProgramData>();
   EXPECT_EQ(data->timing, 240);
-  EXPECT_EQ(data->lines, 0);
   EXPECT_EQ(data->codes, 0);
   EXPECT_EQ(data->now, 0);
-  EXPECT_EQ(data->source.size(), 10000u);
   EXPECT_TRUE(data->runerror.empty());
   EXPECT_FALSE(data->switchValue.has_value());
   EXPECT_TRUE(data->vars.empty());

@@ -21,7 +21,7 @@ class EditCommandTest : public testing::TypingFixture<> {
   TFullScreenEditor* fullScreenEditor() { return dynamic_cast<TFullScreenEditor*>(editor->mode()); }
 
   std::vector<std::u16string> program() const {
-    return {editor->data->source.begin(), editor->data->source.begin() + editor->data->lines};
+    return {editor->store.lines().begin(), editor->store.lines().end()};
   }
 
   std::string autosave() { return fileBytes(editor->workFolder / "AUTOSAVE.TundrixBasic.txt"); }
@@ -68,7 +68,7 @@ TEST_F(EditCommandTest, EditOpensAtAValidLinePosition) {
 }
 
 TEST_F(EditCommandTest, AFullProgramHasNoPositionAfterItsLastLine) {
-  std::vector<std::u16string> lines(TProgramData::maxLines, u"X");
+  std::vector<std::u16string> lines(TProgramStore::maxLines, u"X");
   setProgram(lines);
   EXPECT_EQ(rowsAfter(u"EDIT 10000"), messageRows("LINE NUMBER OUT OF RANGE."));
   enter(u"EDIT 9999");

@@ -95,8 +95,7 @@ class EditorFixture : public ::testing::Test {
   }
 
   void setProgram(const std::vector<std::u16string>& lines) {
-    editor->data->lines = 0;
-    for (const std::u16string& line : lines) editor->data->source[static_cast<size_t>(editor->data->lines++)] = line;
+    editor->store.assign(std::vector<TText>(lines.begin(), lines.end()));
   }
 
   void tick(int n = 1) {

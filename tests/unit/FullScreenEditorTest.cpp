@@ -15,8 +15,8 @@
 #include "ScreenText.h"
 #include "editor/FullScreenEditor.h"
 #include "hosts/headless/Script.h"
+#include "machine/ProgramStore.h"
 #include "screen/Fullscreen320.h"
-#include "values/Data.h"
 #include "values/Text.h"
 
 namespace tundrix {
@@ -34,9 +34,8 @@ Lines numbered(int count, const std::u16string& prefix = u"L") {
 class FullScreenEditorTest : public ::testing::Test {
  protected:
   void open(const Lines& lines, int32_t line = 0, const std::u16string& name = u"") {
-    data.lines = 0;
-    for (const std::u16string& text : lines) data.source[static_cast<size_t>(data.lines++)] = text;
-    editor = std::make_unique<TFullScreenEditor>(fs, platform, data, name, line);
+    store.assign(Lines(lines));
+    editor = std::make_unique<TFullScreenEditor>(fs, platform, store, name, line);
     editor->draw();
   }
 
@@ -68,7 +67,7 @@ class FullScreenEditorTest : public ::testing::Test {
     ASSERT_EQ(cursor(), Cell(column, line));
   }
 
-  Lines program() const { return Lines(data.source.begin(), data.source.begin() + data.lines); }
+  Lines program() const { return Lines(store.lines().begin(), store.lines().end()); }
   Cell cursor() const { return {editor->column(), editor->line()}; }
 
   std::string row(int y) const { return testing::screenRow(fs, y); }
@@ -106,7 +105,7 @@ class FullScreenEditorTest : public ::testing::Test {
 
   testing::FakePlatform platform;
   TFullscreen fs{platform};
-  TProgramData data;
+  TProgramStore store;
   std::unique_ptr<TFullScreenEditor> editor;
 };
 
@@ -607,7 +606,7 @@ TEST_F(FullScreenEditorTest, ThePromptTakesItsOwnKeys) {
 // ---------------------------------------------------------------- the line limit
 
 TEST_F(FullScreenEditorTest, NoChangeGrowsTheProgramBeyond10000Lines) {
-  open(numbered(TProgramData::maxLines), TProgramData::maxLines - 1);
+  open(numbered(TProgramStore::maxLines), TProgramStore::maxLines - 1);
   type("Q");
   const Lines full = program();
   EXPECT_EQ(full.back(), u"QL9999");
@@ -628,7 +627,7 @@ TEST_F(FullScreenEditorTest, NoChangeGrowsTheProgramBeyond10000Lines) {
     EXPECT_EQ(row(0), "MAXIMUM LINES REACHED.");
   }
   key(vk::down);
-  EXPECT_EQ(cursor().second, TProgramData::maxLines - 1) << "no position after the last line";
+  EXPECT_EQ(cursor().second, TProgramStore::maxLines - 1) << "no position after the last line";
   platform.clipboardTextHeld = u"Z";
   ctrl('V');
   EXPECT_EQ(program().back(), u"QZL9999") << "a fragment still goes in";
@@ -638,11 +637,11 @@ TEST_F(FullScreenEditorTest, NoChangeGrowsTheProgramBeyond10000Lines) {
 }
 
 TEST_F(FullScreenEditorTest, TheLastFreeLineCanBeFilled) {
-  open(numbered(TProgramData::maxLines - 1), TProgramData::maxLines - 1);
+  open(numbered(TProgramStore::maxLines - 1), TProgramStore::maxLines - 1);
   type("LAST");
-  EXPECT_EQ(data.lines, TProgramData::maxLines);
+  EXPECT_EQ(store.count(), TProgramStore::maxLines);
   key(vk::enter);
-  EXPECT_EQ(data.lines, TProgramData::maxLines);
+  EXPECT_EQ(store.count(), TProgramStore::maxLines);
   EXPECT_EQ(row(0), "MAXIMUM LINES REACHED.");
   EXPECT_EQ(row(20), "9999 LAST");
 }

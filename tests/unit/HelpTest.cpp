@@ -247,13 +247,12 @@ TEST_F(HelpTest, HelpComparesTopicsCaseSensitively) {
 }
 
 TEST_F(HelpTest, HelpOnlyPrints) {
-  editor->data->source[0] = u"PRINT 1";
-  editor->data->lines = 1;
+  setProgram({u"PRINT 1"});
   editor->lastSave = u"GAME1";
   const uint32_t yellow = screen().defaultColor1;
   rowsAfter(u"HELP LIST");
   rowsAfter(u"BETA");
-  EXPECT_EQ(editor->data->lines, 1);
+  EXPECT_EQ(editor->store.count(), 1);
   EXPECT_EQ(editor->lastSave, u"GAME1");
   EXPECT_FALSE(editor->prgListing);
   EXPECT_EQ(screen().defaultColor1, yellow);

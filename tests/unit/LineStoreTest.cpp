@@ -1,10 +1,11 @@
-// The program line store: numbered lines typed on the command line, DELETE,
+// The program's lines at the command line: numbered lines typed there, DELETE,
 // INSERT and the listing (start lines, number padding, Escape and the pause).
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "EditorFixture.h"
@@ -33,23 +34,20 @@ class LineStoreTest : public testing::EditorFixture<WaitingPlatform> {
  protected:
   // One line per character, '_' for an empty line.
   void setProgram(const std::string& letters) {
-    editor->data->lines = 0;
-    for (const char c : letters) {
-      editor->data->source[static_cast<size_t>(editor->data->lines++)] = c == '_' ? TText() : TText(1, c);
-    }
+    std::vector<TText> lines;
+    for (const char c : letters) lines.push_back(c == '_' ? TText() : TText(1, c));
+    editor->store.assign(std::move(lines));
   }
 
-  void setNumberedProgram(int lines) {
-    for (int i = 0; i < lines; ++i) editor->data->source[static_cast<size_t>(i)] = widen("L" + std::to_string(i));
-    editor->data->lines = lines;
+  void setNumberedProgram(int count) {
+    std::vector<TText> lines;
+    for (int i = 0; i < count; ++i) lines.push_back(widen("L" + std::to_string(i)));
+    editor->store.assign(std::move(lines));
   }
 
   std::string program() {
     std::string letters;
-    for (int i = 0; i < editor->data->lines; ++i) {
-      const TText& line = editor->data->source[static_cast<size_t>(i)];
-      letters += line.empty() ? "_" : narrow(line);
-    }
+    for (const TText& line : editor->store.lines()) letters += line.empty() ? "_" : narrow(line);
     return letters;
   }
 
@@ -115,7 +113,7 @@ TEST_F(LineStoreTest, ANumberedLineReplacesItsLineOrIsAppended) {
     setProgram("ABC");
     EXPECT_EQ(rowsAfter(c.line), c.rows);
     std::vector<std::string> lines;
-    for (int i = 0; i < editor->data->lines; ++i) lines.push_back(narrow(editor->data->source[static_cast<size_t>(i)]));
+    for (const TText& line : editor->store.lines()) lines.push_back(narrow(line));
     EXPECT_EQ(lines, c.program);
   }
 }
@@ -123,20 +121,20 @@ TEST_F(LineStoreTest, ANumberedLineReplacesItsLineOrIsAppended) {
 TEST_F(LineStoreTest, TypedLinesFillAllTenThousandPositionsAndNoMore) {
   setNumberedProgram(9999);
   EXPECT_EQ(rowsAfter(u"20000 LAST"), Rows{""});
-  ASSERT_EQ(editor->data->lines, 10000);
-  EXPECT_EQ(editor->data->source[9999], u"LAST");
+  ASSERT_EQ(editor->store.count(), 10000);
+  EXPECT_EQ(editor->store.line(9999), u"LAST");
 
   EXPECT_EQ(rowsAfter(u"10000 MORE"), messageRows(maximumLines));
   EXPECT_EQ(rowsAfter(u"123456 MORE"), messageRows(maximumLines));
-  EXPECT_EQ(editor->data->lines, 10000);
-  EXPECT_EQ(editor->data->source[9999], u"LAST");
+  EXPECT_EQ(editor->store.count(), 10000);
+  EXPECT_EQ(editor->store.line(9999), u"LAST");
 
   // Lines that exist can still be replaced.
   EXPECT_EQ(rowsAfter(u"9999 REPLACED"), Rows{""});
   EXPECT_EQ(rowsAfter(u"0 FIRST"), Rows{""});
-  EXPECT_EQ(editor->data->lines, 10000);
-  EXPECT_EQ(editor->data->source[9999], u"REPLACED");
-  EXPECT_EQ(editor->data->source[0], u"FIRST");
+  EXPECT_EQ(editor->store.count(), 10000);
+  EXPECT_EQ(editor->store.line(9999), u"REPLACED");
+  EXPECT_EQ(editor->store.line(0), u"FIRST");
 }
 
 // ---------------------------------------------------------------- DELETE and INSERT
@@ -188,16 +186,16 @@ TEST_F(LineStoreTest, InsertStopsAtNineThousandNineHundredNinetyNineLines) {
     SCOPED_TRACE(std::to_string(c.lines) + " / " + narrow(c.line));
     setNumberedProgram(c.lines);
     EXPECT_EQ(rowsAfter(c.line), messageRows(c.message));
-    EXPECT_EQ(editor->data->lines, c.lines);
-    EXPECT_EQ(editor->data->source[0], u"L0");
+    EXPECT_EQ(editor->store.count(), c.lines);
+    EXPECT_EQ(editor->store.line(0), u"L0");
   }
 
   setNumberedProgram(9998);
   EXPECT_EQ(rowsAfter(u"INSERT 0"), messageRows("LINE 0 INSERTED."));
-  ASSERT_EQ(editor->data->lines, 9999);
-  EXPECT_EQ(editor->data->source[0], u"");
-  EXPECT_EQ(editor->data->source[1], u"L0");
-  EXPECT_EQ(editor->data->source[9998], u"L9997");
+  ASSERT_EQ(editor->store.count(), 9999);
+  EXPECT_EQ(editor->store.line(0), u"");
+  EXPECT_EQ(editor->store.line(1), u"L0");
+  EXPECT_EQ(editor->store.line(9998), u"L9997");
   EXPECT_EQ(rowsAfter(u"INSERT 0"), messageRows(maximumLines));
 }
 
@@ -297,9 +295,7 @@ TEST_F(LineStoreTest, ListedNumbersArePaddedToTheWidthOfTheLastNumber) {
 }
 
 TEST_F(LineStoreTest, ListedLinesLongerThanARowContinueOnTheNext) {
-  editor->data->source[0] = u"";
-  editor->data->source[1] = TText(45, u'Y');
-  editor->data->lines = 2;
+  editor->store.assign({u"", TText(45, u'Y')});
   rowsAfter(u"LIST");
   EXPECT_EQ(tickUntilListed(), 3);
   EXPECT_EQ(rowsFrom(0), (Rows{"", "", "0", "1 " + std::string(38, 'Y'), std::string(7, 'Y'), ""}));

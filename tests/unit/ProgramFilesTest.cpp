@@ -58,8 +58,7 @@ class ProgramFilesTest : public testing::EditorFixture<> {
   fs::path programFile(const std::string& name) const { return work / (name + ".TundrixBasic.txt"); }
 
   std::vector<std::u16string> program() {
-    return std::vector<std::u16string>(editor->data->source.begin(),
-                                       editor->data->source.begin() + editor->data->lines);
+    return std::vector<std::u16string>(editor->store.lines().begin(), editor->store.lines().end());
   }
 
   // What LOAD prints over a program of `lines` lines: the autosave first.
@@ -90,12 +89,12 @@ TEST_F(ProgramFilesTest, SaveWritesEveryLineEndedByCrLf) {
   EXPECT_EQ(editor->lastSave, u"GAME1");
 
   // SAVE alone saves under the same name again.
-  editor->data->source[0] = u"CHANGED";
+  editor->store.replace(0, u"CHANGED");
   EXPECT_EQ(rowsAfter(u"SAVE"), messageRows("GAME1 SAVED. 12 LINES."));
   EXPECT_EQ(fileBytes(programFile("GAME1")), "CHANGED" + bytes.substr(bytes.find("\r\n")));
 
-  // Strings past the last line are not part of the program.
-  editor->data->lines = 2;
+  // Lines taken out are no part of the program.
+  editor->store.splice(2, 10, {});
   EXPECT_EQ(rowsAfter(u"save \"game1\""), messageRows("GAME1 SAVED. 2 LINES."));
   EXPECT_EQ(fileBytes(programFile("GAME1")), "CHANGED\r\nPRINT   1\r\n");
   EXPECT_EQ(everythingUnder(work), std::set<std::string>{"GAME1.TundrixBasic.txt"});
@@ -176,7 +175,7 @@ TEST_F(ProgramFilesTest, AFileThatCannotBeReadLeavesAnEmptyProgramUnderItsName) 
   setProgram({u"A", u"B", u"C"});
   EXPECT_EQ(rowsAfter(u"LOAD NOSUCHNAME"), loadRows(3, "NOSUCHNAME LOADING ERROR."));
   EXPECT_EQ(fileBytes(programFile("AUTOSAVE")), "A\r\nB\r\nC\r\n") << "a mistyped name loses nothing";
-  EXPECT_EQ(editor->data->lines, 0);
+  EXPECT_EQ(editor->store.count(), 0);
   EXPECT_EQ(editor->lastSave, u"NOSUCHNAME");
   EXPECT_EQ(rowsAfter(u"SAVE"), messageRows("NO PROGRAM TO SAVE."));
   EXPECT_FALSE(fs::exists(programFile("NOSUCHNAME")));
@@ -189,7 +188,7 @@ TEST_F(ProgramFilesTest, AFileThatCannotBeReadLeavesAnEmptyProgramUnderItsName) 
   fs::create_directory(programFile("FOLDER"));
   setProgram({u"A"});
   EXPECT_EQ(rowsAfter(u"LOAD FOLDER"), loadRows(1, "FOLDER LOADING ERROR."));
-  EXPECT_EQ(editor->data->lines, 0);
+  EXPECT_EQ(editor->store.count(), 0);
   EXPECT_EQ(editor->lastSave, u"FOLDER");
 
   // A pipe under a program's name is refused at once: reading it would wait
@@ -197,7 +196,7 @@ TEST_F(ProgramFilesTest, AFileThatCannotBeReadLeavesAnEmptyProgramUnderItsName) 
   ASSERT_EQ(::mkfifo(programFile("PIPE").c_str(), 0600), 0);
   setProgram({u"A"});
   EXPECT_EQ(rowsAfter(u"LOAD PIPE"), loadRows(1, "PIPE LOADING ERROR."));
-  EXPECT_EQ(editor->data->lines, 0);
+  EXPECT_EQ(editor->store.count(), 0);
 }
 
 TEST_F(ProgramFilesTest, NamesWithOtherCharactersThanLettersAndDigitsNeverReachTheFiles) {
@@ -229,7 +228,7 @@ TEST_F(ProgramFilesTest, NamesWithOtherCharactersThanLettersAndDigitsNeverReachT
 TEST_F(ProgramFilesTest, TwoQuotesNameTheFileThatHasOnlyTheEnding) {
   setProgram({u"A"});
   EXPECT_EQ(rowsAfter(u"LOAD \"\""), loadRows(1, " LOADING ERROR."));
-  EXPECT_EQ(editor->data->lines, 0);
+  EXPECT_EQ(editor->store.count(), 0);
 
   // With no lines there is nothing to autosave.
   writeBytes(work / ".TundrixBasic.txt", "hello\r\n");
@@ -295,9 +294,9 @@ TEST_F(ProgramFilesTest, AtMostNineThousandNineHundredNinetyNineLinesAreRead) {
     writeBytes(programFile("BIG"), bytes);
     setProgram({});
     EXPECT_EQ(rowsAfter(u"LOAD BIG"), c.whole ? messageRows("BIG LOADED. 9999 LINES.") : cutShort);
-    ASSERT_EQ(editor->data->lines, 9999);
-    EXPECT_EQ(editor->data->source[0], u"L0");
-    EXPECT_EQ(editor->data->source[9998], u"L9998");
+    ASSERT_EQ(editor->store.count(), 9999);
+    EXPECT_EQ(editor->store.line(0), u"L0");
+    EXPECT_EQ(editor->store.line(9998), u"L9998");
     if (c.whole) {
       EXPECT_EQ(editor->lastSave, u"BIG");
       continue;
@@ -334,12 +333,12 @@ TEST_F(ProgramFilesTest, EveryByteSurvivesLoadThenSave) {
   writeBytes(programFile("BYTES"), file);
 
   EXPECT_EQ(rowsAfter(u"LOAD BYTES"), messageRows("BYTES LOADED. 4 LINES."));
-  ASSERT_EQ(editor->data->lines, 4);
-  EXPECT_EQ(editor->data->source[0].size(), 128u);
-  EXPECT_EQ(editor->data->source[0][0], u'\u0080');
-  EXPECT_EQ(editor->data->source[0][127], u'\u00FF');
-  EXPECT_EQ(editor->data->source[1][1], u'\0');
-  EXPECT_EQ(editor->data->source[3], u"\u00A0 PADDED \u00FF");
+  ASSERT_EQ(editor->store.count(), 4);
+  EXPECT_EQ(editor->store.line(0).size(), 128u);
+  EXPECT_EQ(editor->store.line(0)[0], u'\u0080');
+  EXPECT_EQ(editor->store.line(0)[127], u'\u00FF');
+  EXPECT_EQ(editor->store.line(1)[1], u'\0');
+  EXPECT_EQ(editor->store.line(3), u"\u00A0 PADDED \u00FF");
 
   EXPECT_EQ(rowsAfter(u"SAVE COPY"), messageRows("COPY SAVED. 4 LINES."));
   EXPECT_EQ(fileBytes(programFile("COPY")), saved);
@@ -370,14 +369,14 @@ TEST_F(ProgramFilesTest, HugeAndStrangeFilesLoadWithoutACrash) {
     Rows rows = messageRows("ODD LOADED. " + std::to_string(c.lines) + " LINES.");
     if (c.lines == 9999) rows.insert(rows.end() - 1, "ONLY THE FIRST 9999 LINES WERE LOADED.");
     EXPECT_EQ(rowsAfter(u"LOAD ODD"), rows);
-    EXPECT_EQ(editor->data->lines, c.lines);
+    EXPECT_EQ(editor->store.count(), c.lines);
   }
-  EXPECT_EQ(editor->data->source[0], u"");
+  EXPECT_EQ(editor->store.line(0), u"");
   // The two million letters came in whole, capitalised.
   writeBytes(programFile("ODD"), std::string(2000000, 'q'));
   setProgram({});
   rowsAfter(u"LOAD ODD");
-  EXPECT_EQ(editor->data->source[0], TText(2000000, u'Q'));
+  EXPECT_EQ(editor->store.line(0), TText(2000000, u'Q'));
 }
 
 // ---------------------------------------------------------------- failed writes
@@ -592,7 +591,7 @@ TEST_F(ProgramFilesTest, NewSavesTheProgramThenEmptiesItAndTheName) {
   setProgram({u"A", u"B", u"C"});
   rowsAfter(u"SAVE GAME1");
   EXPECT_EQ(rowsAfter(u"NEW"), (Rows{"", "", "AUTOSAVE SAVED. 3 LINES.", "", "NEW PROGRAM READY.", ""}));
-  EXPECT_EQ(editor->data->lines, 0);
+  EXPECT_EQ(editor->store.count(), 0);
   EXPECT_EQ(editor->lastSave, u"");
   EXPECT_EQ(fileBytes(programFile("AUTOSAVE")), "A\r\nB\r\nC\r\n");
   EXPECT_EQ(rowsAfter(u"SAVE"), messageRows("FILENAME NEEDED."));

@@ -22,10 +22,8 @@ using testing::FakePlatform;
 class RunnerTest : public ::testing::Test {
  protected:
   // Compiles and links `lines` and hands them to the runner.
-  void load(const std::vector<std::u16string>& lines) {
-    data.lines = 0;
-    for (const std::u16string& line : lines) data.source[static_cast<size_t>(data.lines++)] = line;
-    compiler.compile(data, fs);
+  void load(const std::vector<TText>& lines) {
+    compiler.compile(lines, data, fs);
     ASSERT_EQ(narrow(compiler.error), "");
     compiler.linker();
     ASSERT_EQ(narrow(compiler.error), "");
@@ -58,7 +56,7 @@ class RunnerTest : public ::testing::Test {
 
 struct TSliceCase {
   const char* what;
-  std::vector<std::u16string> program;
+  std::vector<TText> program;
   int32_t timing;
   bool screenHidden;
   std::vector<int32_t> ends;  // the place after each slice; the program's length last

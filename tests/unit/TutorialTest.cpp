@@ -334,7 +334,7 @@ class TutorialCommandTest : public testing::TypingFixture<> {
 
   fs::path autosaveFile() const { return documents / "Tundrix Basic" / "AUTOSAVE.TundrixBasic.txt"; }
   Lines program() const {
-    return Lines(editor->data->source.begin(), editor->data->source.begin() + editor->data->lines);
+    return Lines(editor->store.lines().begin(), editor->store.lines().end());
   }
   bool shown(const std::string& text) {
     const Rows rows = rowsFrom(0);

@@ -30,8 +30,8 @@ TEST_F(WebFilesTest, FilesNamedAsTheMachineNamesThemComeInAsTheyAre) {
 
   // LOAD takes the program that came in.
   enter(u"LOAD GAME1");
-  EXPECT_EQ(editor->data->lines, 2);
-  EXPECT_EQ(editor->data->source[0], u"PRINTLINE \"HI\"");
+  EXPECT_EQ(editor->store.count(), 2);
+  EXPECT_EQ(editor->store.line(0), u"PRINTLINE \"HI\"");
 }
 
 TEST_F(WebFilesTest, NamesTheMachineCouldNotUseAreRefusedWithTheReason) {

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "editor/Loader.h"
+#include "machine/ProgramStore.h"
 #include "platform/Documents.h"
 #include "platform/Signals.h"
 #include "hosts/headless/HeadlessPlatform.h"
@@ -67,16 +68,15 @@ int runHeadless(const THeadlessOptions& options, std::ostream& out, std::ostream
 
 int runListing(const std::string& file, std::ostream& out, std::ostream& err) {
   std::vector<TText> lines;
-  if (!TEditorSystem::readProgramFile(file, lines)) {
+  if (!TProgramStore::readProgramFile(file, lines)) {
     err << "tundrix: cannot read the program file '" << file << "'\n";
     return scriptFailure;
   }
   THeadlessPlatform platform(std::filesystem::temp_directory_path().string());
   const auto screen = std::make_unique<TFullscreen>(platform);
   const auto data = std::make_unique<TProgramData>();
-  for (TText& line : lines) data->source[static_cast<size_t>(data->lines++)] = std::move(line);
   TCompiler compiler;
-  compiler.compile(*data, *screen);
+  compiler.compile(lines, *data, *screen);
   if (compiler.error.empty()) compiler.linker();
   if (!compiler.error.empty()) {
     out << narrow(compiler.error) << "\n";

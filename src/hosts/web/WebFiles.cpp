@@ -3,6 +3,8 @@
 #include <system_error>
 #include <vector>
 
+#include "editor/Editor.h"
+#include "machine/ProgramStore.h"
 #include "platform/TextFiles.h"
 #include "values/Text.h"
 
@@ -23,10 +25,10 @@ std::string_view stem(std::string_view fileName, std::string_view suffix) {
 
 // Why the name is not one the machine could use, or "" when it is.
 std::string nameFault(std::string_view fileName) {
-  const std::string_view programSuffix = TEditorSystem::programSuffix;
+  const std::string_view programSuffix = TProgramStore::programSuffix;
   if (endsWith(fileName, programSuffix)) {
     const TText name = widen(stem(fileName, programSuffix));
-    if (!TEditorSystem::validFilename(name)) {
+    if (!TProgramStore::validFilename(name)) {
       return "a program's name has only capital letters and digits, like GAME1" + std::string(programSuffix) + ".";
     }
     return {};
@@ -59,12 +61,12 @@ std::string importFile(const std::filesystem::path& folder, std::string_view fil
 }
 
 std::string exportProgram(const TEditorSystem& editor, const std::filesystem::path& folder) {
-  if (editor.data == nullptr || editor.data->lines == 0) return {};
+  if (editor.store.empty()) return {};
   const std::string name = editor.lastSave.empty() ? "PROGRAM" : narrow(editor.lastSave);
   std::error_code error;
   std::filesystem::create_directories(folder, error);
-  const std::filesystem::path path = folder / (name + TEditorSystem::programSuffix);
-  if (!writeTextLines(path, editor.programAsSaved())) return {};
+  const std::filesystem::path path = folder / (name + TProgramStore::programSuffix);
+  if (!TProgramStore::writeProgramFile(path, editor.programAsSaved())) return {};
   return path.string();
 }
 

@@ -6,7 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "editor/Editor.h"
+namespace tundrix {
+class TEditorSystem;
+}
 
 namespace tundrix::web {
 

@@ -1,0 +1,89 @@
+#pragma once
+// The program's lines and the rules of the files that hold them. Every
+// writer of the lines goes through the store: the editor's commands (typed
+// lines, DELETE, INSERT, LOAD, NEW), the full-screen editor, the hosts'
+// listing and the tests; the compiler reads them as a span. The file rules
+// (the suffix, valid names, where a named program lives, reading a file as
+// LOAD reads it, writing one as SAVE does, the examples) serve the editor,
+// the archive, the hosts and the tests alike.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "platform/TextFiles.h"
+#include "values/Text.h"
+
+namespace tundrix {
+
+class TProgramStore {
+ public:
+  static constexpr int32_t maxLines = 10000;
+  // The lines a file gives, and the most that INSERT leaves.
+  static constexpr int32_t longestLoad = 9999;
+
+  int32_t count() const { return static_cast<int32_t>(lines_.size()); }
+  bool empty() const { return lines_.empty(); }
+  std::span<const TText> lines() const { return lines_; }
+  // Line `n`, which exists.
+  const TText& line(int32_t n) const { return lines_[static_cast<size_t>(n)]; }
+
+  // A typed line: line `n` gets `text`, or, when `n` is at or past the end,
+  // `text` is appended. False, and nothing changes, when that would be the
+  // 10,001st line or `n` is negative.
+  bool put(int64_t n, TText text);
+
+  enum class TInsert { inserted, full, outOfRange };
+  // INSERT: an empty line before line `n`. The limit is tested before the
+  // position: a program of 9,999 lines takes no more.
+  TInsert insertEmpty(int64_t n);
+
+  // DELETE: line `n` goes and the lines after it close the gap. False when
+  // there is no line `n`.
+  bool remove(int64_t n);
+
+  // Line `n`, which exists, gets `text`.
+  void replace(int32_t n, TText text);
+
+  // Replaces the `count` lines from `first` with `lines`: a split, a join,
+  // a paste, a cut or an undo of the full-screen editor. The lines taken
+  // out, or nothing (and no change) when the program would pass maxLines or
+  // the range is not within the program.
+  std::optional<std::vector<TText>> splice(int32_t first, int32_t count, std::vector<TText> lines);
+
+  // The program becomes `lines` (at most maxLines of them).
+  void assign(std::vector<TText> lines);
+  void clear() { lines_.clear(); }
+
+  // ---------------------------------------------------------------- files
+
+  static constexpr const char* programSuffix = ".TundrixBasic.txt";
+
+  // A program's name has capital letters and digits only (the empty name
+  // is one too), so that it never reaches another folder or another file.
+  static bool validFilename(TTextView name);
+
+  // The file of the program `name`, a valid name, in `folder`.
+  static std::filesystem::path programPath(const std::filesystem::path& folder, TTextView name);
+
+  // Reads a program file as LOAD does: at most 9,999 lines, each trimmed of
+  // spaces and upper-cased. False when the file cannot be read. `cutShort`,
+  // when given, tells whether the file holds more lines than that.
+  static bool readProgramFile(const std::filesystem::path& path, std::vector<TText>& lines,
+                              bool* cutShort = nullptr);
+
+  // Writes the lines as SAVE does: each ended by CR LF, the file replaced
+  // atomically.
+  static TFileWrite writeProgramFile(const std::filesystem::path& path, const std::vector<TText>& lines);
+
+  // A program folder made just now receives the example programs and the
+  // files they read. A file that cannot be written is left out.
+  static void installExamples(const std::filesystem::path& folder);
+
+ private:
+  std::vector<TText> lines_;
+};
+
+}  // namespace tundrix
