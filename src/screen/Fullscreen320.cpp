@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 
+#include "screen/EditKeys.h"
+
 namespace tundrix {
 
 namespace {
@@ -24,7 +26,6 @@ constexpr size_t cellIndex(int32_t x, int32_t y) { return static_cast<size_t>(x 
 constexpr uint8_t cursorGlyph = 95;  // '_'
 constexpr int32_t blinkPhaseLength = 24;
 constexpr int32_t queueCapacity = 3;
-constexpr int32_t repeatFromPoll = 37;
 
 // The keys the keyboard poll samples, in ascending order of their codes.
 constexpr int sampledKeys[] = {
