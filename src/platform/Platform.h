@@ -53,6 +53,14 @@ constexpr int pictureScale = 4;
 constexpr int pictureWidth = screenWidth * pictureScale;    // 1280
 constexpr int pictureHeight = screenHeight * pictureScale;  // 720
 
+// A reading of the wall clock.
+struct TWallTime {
+  int64_t milliseconds = 0;  // since 1 January 1970, UTC
+  int32_t localOffset = 0;   // seconds the local time is ahead of UTC
+  // Milliseconds since 1 January 1970 on the local calendar and clock.
+  int64_t localMilliseconds() const { return milliseconds + int64_t{localOffset} * 1000; }
+};
+
 class TPlatform {
  public:
   virtual ~TPlatform() = default;
@@ -97,6 +105,10 @@ class TPlatform {
   virtual bool waitsInsideTick() const { return true; }
   // One line for the person who started the machine (standard error).
   virtual void warn(const std::string& line);
+  // The wall clock now (the system's clock and time zone).
+  virtual TWallTime wallTime();
+  // The bytes the allocator has handed out and not yet taken back.
+  virtual uint64_t memoryInUse();
 };
 
 }  // namespace tundrix

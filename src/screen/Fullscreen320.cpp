@@ -1,7 +1,5 @@
 #include "screen/Fullscreen320.h"
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <atomic>
 
@@ -419,15 +417,7 @@ void TFullscreen::ClearScene(uint8_t r, uint8_t g, uint8_t b) {
 }
 
 uint32_t TFullscreen::memoryAvail() {
-#ifdef __EMSCRIPTEN__
-  // The browser's allocator has no large blocks of their own.
-  const struct mallinfo info = mallinfo();
-  const size_t inUse = static_cast<size_t>(info.uordblks);
-#else
-  const struct mallinfo2 info = mallinfo2();
-  const size_t inUse = info.uordblks + info.hblkhd;
-#endif
-  return static_cast<uint32_t>(std::min<size_t>(inUse, UINT32_MAX));
+  return static_cast<uint32_t>(std::min<uint64_t>(platform_.memoryInUse(), UINT32_MAX));
 }
 
 void scalePicture(const uint32_t* screen, uint32_t* picture) {
