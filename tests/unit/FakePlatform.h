@@ -66,7 +66,6 @@ class FakePlatform : public TPlatform {
     ++wentFullscreen;
     events.push_back("go");
   }
-  void processMessages() override {}
   void requestClose() override { closing = true; }
   bool closeRequested() const override { return closing; }
   std::string documentsPath() override { return documents; }
