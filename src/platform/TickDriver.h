@@ -18,10 +18,9 @@ namespace tundrix {
 // - the browser page counts once a frame, with the most it may owe
 //   (count(now, mostOwed)), and runs what is owed: a frame after a long pause
 //   runs that most, and the ticks beyond it are dropped;
-// - the window sleeps until the next tick is due, runs it, then counts
-//   without a limit and takes it; more than a few ticks behind, it drops them
-//   all and starts the grid again from that count (restartIfBehind), the
-//   next tick due at once.
+// - the window sleeps until the next tick is due, runs it, then says so
+//   (tickRan); more than a few ticks behind, it drops them all and starts the
+//   grid again from then, the next tick due at once.
 template <typename Time>
 class TTickDriver {
  public:
@@ -46,9 +45,12 @@ class TTickDriver {
     owed_ -= interval_;
     return true;
   }
-  // Once the next tick is more than `mostBehind` ticks overdue by the last
-  // count, the grid starts again from that count: the next tick is due then.
-  void restartIfBehind(int mostBehind) {
+  // The tick the host waited for has run: it is taken from what is owed by
+  // `now`. Once the next tick is more than `mostBehind` ticks overdue, the
+  // grid starts again from `now`: the next tick is due at once.
+  void tickRan(Time now, int mostBehind) {
+    count(now);
+    takeTick();
     if (owed_ - interval_ > mostBehind * interval_) owed_ = interval_;
   }
   // Time counted that has not yet made a tick.

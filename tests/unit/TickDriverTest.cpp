@@ -67,22 +67,20 @@ using std::chrono::milliseconds;
 
 constexpr int largestLag = 4;
 
-TClock::time_point at(int64_t ms) { return TClock::time_point{} + milliseconds(ms); }
+constexpr TClock::time_point origin{};
 
 // The window's loop on a clock of its own: it sleeps until the next tick is
-// due (or not at all when it is late), the tick takes `cost`, and the tick is
-// then taken from what is owed. When each tick after the first is due.
-std::vector<TClock::time_point> windowDues(const std::vector<int64_t>& costs) {
+// due (or not at all when it is late), and the tick takes `cost`. When each
+// tick after the first is due, in milliseconds of that clock.
+std::vector<int64_t> windowDues(const std::vector<int64_t>& costs) {
   TTickDriver<TClock::time_point> driver(milliseconds(static_cast<int64_t>(tickMs)));
-  TClock::time_point now = at(0);
+  TClock::time_point now = origin;
   driver.count(now);
-  std::vector<TClock::time_point> dues;
+  std::vector<int64_t> dues;
   for (const int64_t cost : costs) {
     now = std::max(now, driver.nextDue()) + milliseconds(cost);
-    driver.count(now);
-    EXPECT_TRUE(driver.takeTick()) << "the tick it slept for was owed";
-    driver.restartIfBehind(largestLag);
-    dues.push_back(driver.nextDue());
+    driver.tickRan(now, largestLag);
+    dues.push_back(std::chrono::duration_cast<milliseconds>(driver.nextDue() - origin).count());
   }
   return dues;
 }
@@ -103,16 +101,13 @@ TEST(TickDriverGrid, TicksStayOnTheGridUnlessMoreThanFourBehind) {
   };
   for (const TGridCase& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<TClock::time_point> expected;
-    for (const int64_t due : c.dues) expected.push_back(at(due));
-    EXPECT_EQ(windowDues(c.costs), expected);
+    EXPECT_EQ(windowDues(c.costs), c.dues);
   }
 }
 
 TEST(TickDriverGrid, TicksOnTheGridDoNotDrift) {
   const std::vector<int64_t> costs(100000, 7);
-  const std::vector<TClock::time_point> dues = windowDues(costs);
-  EXPECT_EQ(dues.back(), at(15 * (100000 + 1)));
+  EXPECT_EQ(windowDues(costs).back(), 15 * (100000 + 1));
 }
 
 // ---------------------------------------------------------------- the key latch

@@ -25,15 +25,6 @@ constexpr int largestLag = 4;
 // Keeps 320 * scale well inside the sizes a window can have.
 constexpr int largestScale = 64;
 
-// The tick that has just run is taken from the ticks owed by now: the next
-// one is due on the fixed grid, so that ticks do not drift, unless the loop
-// has fallen more than a few ticks behind.
-void tickRan(TTickDriver<TClock::time_point>& ticks) {
-  ticks.count(TClock::now());
-  ticks.takeTick();
-  ticks.restartIfBehind(largestLag);
-}
-
 // How long what F8 or F9 did stays in the window's title.
 constexpr auto noticeTime = std::chrono::seconds(4);
 
@@ -88,6 +79,8 @@ class TDesktopKeys {
 void runTicks(TSdlPlatform& platform, TForm1& form) {
   form.FormPaint();
   TDesktopKeys desktopKeys(platform);
+  // On a fixed grid, so that ticks do not drift, unless the loop has fallen
+  // more than a few ticks behind.
   TTickDriver<TClock::time_point> ticks(tickInterval);
   ticks.count(TClock::now());
   for (;;) {
@@ -100,7 +93,7 @@ void runTicks(TSdlPlatform& platform, TForm1& form) {
     tellWindowStates(platform, form);
     if (platform.closeRequested()) break;
     if (const TEditorSystem* editor = form.editorSystem()) desktopKeys.serve(*editor);
-    tickRan(ticks);
+    ticks.tickRan(TClock::now(), largestLag);
   }
   form.FormClose();
 }
