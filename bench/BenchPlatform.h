@@ -3,7 +3,6 @@
 // ready and shows nothing, and the documents folder is a folder of its own
 // under the temporary folder, made when the editor first asks for it.
 
-#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -14,18 +13,6 @@ namespace tundrix::bench {
 
 class BenchPlatform : public TPlatform {
  public:
-  bool keyHeld(int) override { return false; }
-  bool deviceReady() override { return true; }
-  void present(const uint32_t*) override {}
-  void clearScene(uint32_t) override {}
-  void setClipboardImage(const uint32_t*) override {}
-  std::u16string clipboardText() override { return {}; }
-  void setClipboardText(const std::u16string&) override {}
-  void leaveFullscreen() override {}
-  void goFullscreen() override {}
-  void processMessages() override {}
-  void requestClose() override {}
-  bool closeRequested() const override { return false; }
   std::string documentsPath() override {
     std::error_code error;
     std::filesystem::create_directories(folder, error);

@@ -17,10 +17,7 @@ namespace {
 // one that was cut short.
 constexpr std::chrono::seconds stalePartFileAge = std::chrono::minutes(10);
 
-uint32_t clockSeed() {
-  const auto now = std::chrono::system_clock::now().time_since_epoch();
-  return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
-}
+uint32_t clockSeed(TPlatform& platform) { return static_cast<uint32_t>(platform.wallTime().milliseconds); }
 
 }  // namespace
 
@@ -41,7 +38,7 @@ std::string TEditorSystem::GetSpecialFolderPath() { return platform_.documentsPa
 void TEditorSystem::formPainter() {
   if (painted) return;
   busy = true;
-  const uint32_t seed = options_.seed.value_or(clockSeed());
+  const uint32_t seed = options_.seed ? *options_.seed : clockSeed(platform_);
   s.clear();
 
   // Every file of the system lives in the work folder.
@@ -301,7 +298,7 @@ void TEditorSystem::closing() {
 
 void TEditorSystem::commandMemory() {
   blankRow();
-  fs->txprintlnwrap(decimal(TFullscreen::memoryAvail()));
+  fs->txprintlnwrap(decimal(fs->memoryAvail()));
   blankRow();
 }
 

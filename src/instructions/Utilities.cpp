@@ -1,8 +1,5 @@
 // Utilities: random numbers, colour numbers, bounds, memory and the clock.
 
-#include <chrono>
-#include <ctime>
-
 #include "instructions/Instructions.h"
 
 namespace tundrix {
@@ -20,22 +17,12 @@ int32_t nextRandom(uint32_t& state, int32_t n) {
 
 // The local clock in milliseconds: whole days since 30 December 1899, plus
 // four, in milliseconds, plus the milliseconds since midnight; wrapped to 32
-// bits.
-int32_t millisecondClock() {
-  using namespace std::chrono;
-  const system_clock::time_point now = system_clock::now();
-  const std::time_t stamp = system_clock::to_time_t(now);
-  const int64_t withinSecond = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
-  std::tm local{};
-  localtime_r(&stamp, &local);
-  const sys_days today{year{local.tm_year + 1900} / (local.tm_mon + 1) / local.tm_mday};
-  const sys_days origin{year{1899} / December / 30};
-  const int64_t days = (today - origin).count();
-  const int64_t secondsToday = (local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec;
-  const int64_t sinceMidnight = secondsToday * 1000 + withinSecond;
+// bits. 1 January 1970, where the wall clock counts from, is day 25569.
+int32_t millisecondClock(const TWallTime& time) {
   constexpr uint64_t dayLength = 86400000;  // milliseconds
-  return TInstruction::low32(static_cast<int64_t>(static_cast<uint64_t>(days + 4) * dayLength +
-                                                  static_cast<uint64_t>(sinceMidnight)));
+  constexpr uint64_t daysBefore1970 = 25569 + 4;
+  return TInstruction::low32(
+      static_cast<int64_t>(daysBefore1970 * dayLength + static_cast<uint64_t>(time.localMilliseconds())));
 }
 
 }  // namespace
@@ -88,12 +75,12 @@ int32_t TInstructionINRANGE::step(int32_t now) {
 }
 
 int32_t TInstructionMEMORY::step(int32_t now) {
-  vars().putInteger(data->fixed.RESULT, TFullscreen::memoryAvail());
+  vars().putInteger(data->fixed.RESULT, f->memoryAvail());
   return now;
 }
 
 int32_t TInstructionTIME::step(int32_t now) {
-  vars().putInteger(data->fixed.RESULT, millisecondClock());
+  vars().putInteger(data->fixed.RESULT, millisecondClock(f->platform().wallTime()));
   return now;
 }
 

@@ -1,6 +1,11 @@
 #pragma once
-// What the core asks of the machine it runs on. A back end (the SDL window,
-// or the scripted headless machine) implements it; the core never sees how.
+// What the core asks of the machine it runs on. A host implements it (the SDL
+// window, the scripted headless machine, the browser page); the core never
+// sees how. Every operation has a default: the clock and the memory figure
+// are the real ones, the rest do nothing (no key held, a display that is
+// always ready and shows nothing, an empty clipboard), so that a stand-in for
+// tests overrides only what it uses. The hosts override everything but the
+// clock and the memory figure.
 
 #include <cstdint>
 #include <string>
@@ -53,40 +58,49 @@ constexpr int pictureScale = 4;
 constexpr int pictureWidth = screenWidth * pictureScale;    // 1280
 constexpr int pictureHeight = screenHeight * pictureScale;  // 720
 
+// A reading of the wall clock.
+struct TWallTime {
+  int64_t milliseconds = 0;  // since 1 January 1970, UTC
+  int32_t localOffset = 0;   // seconds the local time is ahead of UTC
+  // Milliseconds since 1 January 1970 on the local calendar and clock.
+  int64_t localMilliseconds() const { return milliseconds + int64_t{localOffset} * 1000; }
+};
+
 class TPlatform {
  public:
   virtual ~TPlatform() = default;
 
   // Whether the key is held at this moment.
-  virtual bool keyHeld(int virtualKey) = 0;
+  virtual bool keyHeld(int /*virtualKey*/) { return false; }
   // False while the display cannot be drawn to (the window is minimised).
-  virtual bool deviceReady() = 0;
+  virtual bool deviceReady() { return true; }
   // Shows a 320 x 180 picture of 0x00RRGGBB pixels, scaled by 4.
-  virtual void present(const uint32_t* screen) = 0;
+  virtual void present(const uint32_t* /*screen*/) {}
   // The same, told that only the `rowCount` rows from `firstRow` may differ
   // from the picture presented before (none when the count is 0): a host that
   // keeps that picture may take only them.
   virtual void presentRows(const uint32_t* screen, int /*firstRow*/, int /*rowCount*/) { present(screen); }
   // Clears the display to one colour (0x00RRGGBB).
-  virtual void clearScene(uint32_t color) = 0;
+  virtual void clearScene(uint32_t /*color*/) {}
   // Offers a 320 x 180 picture, scaled by 4, on the clipboard.
-  virtual void setClipboardImage(const uint32_t* screen) = 0;
+  virtual void setClipboardImage(const uint32_t* /*screen*/) {}
   // The text on the clipboard (empty when it holds none, or a picture), lines
   // ending in LF; and putting a text there. Whichever of a text and a
   // picture was put there last is what the clipboard holds.
-  virtual std::u16string clipboardText() = 0;
-  virtual void setClipboardText(const std::u16string& text) = 0;
+  virtual std::u16string clipboardText() { return {}; }
+  virtual void setClipboardText(const std::u16string& /*text*/) {}
   // Alt+Tab: leave full screen; the device is lost until the window is restored.
-  virtual void leaveFullscreen() = 0;
+  virtual void leaveFullscreen() {}
   // Back to full screen after the window was restored.
-  virtual void goFullscreen() = 0;
+  virtual void goFullscreen() {}
   // Handles waiting window events; used while the editor waits inside a tick.
-  virtual void processMessages() = 0;
+  virtual void processMessages() {}
   // Asks the window to close; it closes once the current tick has returned.
-  virtual void requestClose() = 0;
-  virtual bool closeRequested() const = 0;
-  // The folder that stands for the user's documents folder.
-  virtual std::string documentsPath() = 0;
+  virtual void requestClose() { closeRequested_ = true; }
+  virtual bool closeRequested() const { return closeRequested_; }
+  // The folder that stands for the user's documents folder (by default the
+  // current folder).
+  virtual std::string documentsPath() { return "."; }
   // A slice of the program has run long: keep the window alive (its events,
   // the clipboard, the key states) without starting a tick.
   virtual void keepAlive() {}
@@ -97,6 +111,13 @@ class TPlatform {
   virtual bool waitsInsideTick() const { return true; }
   // One line for the person who started the machine (standard error).
   virtual void warn(const std::string& line);
+  // The wall clock now (the system's clock and time zone).
+  virtual TWallTime wallTime();
+  // The bytes the allocator has handed out and not yet taken back.
+  virtual uint64_t memoryInUse();
+
+ private:
+  bool closeRequested_ = false;
 };
 
 }  // namespace tundrix

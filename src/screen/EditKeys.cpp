@@ -4,7 +4,6 @@ namespace tundrix {
 
 namespace {
 
-constexpr int32_t repeatFromPoll = 37;
 constexpr int32_t ignoredUntilReleased = -1;
 
 constexpr int editingKeys[] = {

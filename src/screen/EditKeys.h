@@ -15,6 +15,10 @@
 
 namespace tundrix {
 
+// A key held acts at the press and again at every poll from this one on: the
+// keyboard's repeat, for a running program's key queue and for these keys.
+inline constexpr int32_t repeatFromPoll = 37;
+
 struct TKeyEvent {
   int key = 0;  // a virtual-key number
   bool shift = false;

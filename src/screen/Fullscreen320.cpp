@@ -1,9 +1,9 @@
 #include "screen/Fullscreen320.h"
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <atomic>
+
+#include "screen/EditKeys.h"
 
 namespace tundrix {
 
@@ -24,7 +24,6 @@ constexpr size_t cellIndex(int32_t x, int32_t y) { return static_cast<size_t>(x 
 constexpr uint8_t cursorGlyph = 95;  // '_'
 constexpr int32_t blinkPhaseLength = 24;
 constexpr int32_t queueCapacity = 3;
-constexpr int32_t repeatFromPoll = 37;
 
 // The keys the keyboard poll samples, in ascending order of their codes.
 constexpr int sampledKeys[] = {
@@ -418,15 +417,7 @@ void TFullscreen::ClearScene(uint8_t r, uint8_t g, uint8_t b) {
 }
 
 uint32_t TFullscreen::memoryAvail() {
-#ifdef __EMSCRIPTEN__
-  // The browser's allocator has no large blocks of their own.
-  const struct mallinfo info = mallinfo();
-  const size_t inUse = static_cast<size_t>(info.uordblks);
-#else
-  const struct mallinfo2 info = mallinfo2();
-  const size_t inUse = info.uordblks + info.hblkhd;
-#endif
-  return static_cast<uint32_t>(std::min<size_t>(inUse, UINT32_MAX));
+  return static_cast<uint32_t>(std::min<uint64_t>(platform_.memoryInUse(), UINT32_MAX));
 }
 
 void scalePicture(const uint32_t* screen, uint32_t* picture) {

@@ -144,7 +144,8 @@ class TFullscreen {
   bool altTab();
   bool PrtScr();
   void ClearScene(uint8_t r, uint8_t g, uint8_t b);
-  static uint32_t memoryAvail();
+  // The bytes in use by the allocator, at most 4 GB - 1.
+  uint32_t memoryAvail();
 
   // The character a key of the key table gives, or 0 for a key outside it.
   static uint8_t keyCharacter(int virtualKey, bool shifted);

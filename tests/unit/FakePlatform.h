@@ -1,8 +1,10 @@
 #pragma once
 // A platform for tests: keys are held by hand, every call to the machine is
-// counted and its last picture kept.
+// counted and its last picture kept; the clock and the memory figure are the
+// real ones unless a test fixes them.
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,6 +30,8 @@ class FakePlatform : public TPlatform {
   // screen: "present", "clipboard", "leave", "go".
   std::vector<std::string> events;
   std::string documents = ".";
+  std::optional<TWallTime> clock;
+  std::optional<uint64_t> memory;
 
   bool keyHeld(int virtualKey) override { return held.count(virtualKey) != 0; }
   bool deviceReady() override { return ready; }
@@ -62,12 +66,13 @@ class FakePlatform : public TPlatform {
     ++wentFullscreen;
     events.push_back("go");
   }
-  void processMessages() override {}
   void requestClose() override { closing = true; }
   bool closeRequested() const override { return closing; }
   std::string documentsPath() override { return documents; }
   std::u16string clipboardText() override { return clipboardTextHeld; }
   void setClipboardText(const std::u16string& text) override { clipboardTextHeld = text; }
+  TWallTime wallTime() override { return clock ? *clock : TPlatform::wallTime(); }
+  uint64_t memoryInUse() override { return memory ? *memory : TPlatform::memoryInUse(); }
 
   std::u16string clipboardTextHeld;
 };

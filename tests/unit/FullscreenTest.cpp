@@ -1246,9 +1246,11 @@ TEST(PresentationScaling, EachPixelBecomesAFourByFourBlock) {
 }
 
 TEST(FullscreenMemory, ReportsAPlausibleFigureWhileALargeBlockIsHeld) {
+  FakePlatform platform;
+  TFullscreen fs(platform);
   constexpr size_t blockSize = size_t{32} << 20;
   std::vector<char> block(blockSize, 1);
-  const uint32_t figure = TFullscreen::memoryAvail();
+  const uint32_t figure = fs.memoryAvail();
   EXPECT_EQ(block[blockSize / 2], 1);
 #if defined(__SANITIZE_ADDRESS__)
   (void)figure;  // the sanitizer's allocator reports nothing here

@@ -6,7 +6,9 @@
 #include <chrono>
 #include <cstdint>
 #include <ctime>
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "EditorFixture.h"
@@ -234,9 +236,9 @@ TEST_F(UtilitiesTest, InRangeReportsTheFirstMissingArgumentOnly) {
 // ---------------------------------------------------------------- MEMORY and TIME
 
 TEST_F(UtilitiesTest, MemoryReportsTheBytesInUseAsTheEditorCommandDoes) {
-  const int64_t before = TFullscreen::memoryAvail();
+  const int64_t before = fs.memoryAvail();
   EXPECT_EQ(run(TKind::kMEMORY), "");
-  const int64_t after = TFullscreen::memoryAvail();
+  const int64_t after = fs.memoryAvail();
   ASSERT_NE(var(u"RESULT"), nullptr);
   EXPECT_EQ(var(u"RESULT")->getGroup(), groupInteger);
   const int64_t reading = var(u"RESULT")->toInt();
@@ -275,6 +277,79 @@ TEST_F(UtilitiesTest, TimeReadsTheLocalMillisecondClockWrappedTo32Bits) {
   const auto untilAfter = static_cast<int32_t>(static_cast<uint32_t>(after) - static_cast<uint32_t>(reading));
   EXPECT_GE(sinceBefore, 0);
   EXPECT_GE(untilAfter, 0);
+}
+
+// The local date and time of a reading, the local time's offset from UTC,
+// and what TIME gives for it (worked out apart: whole days since 30 December
+// 1899 plus four, times 86400000, plus the milliseconds since midnight, as a
+// signed 32-bit number).
+struct TClockCase {
+  std::chrono::year_month_day date;
+  int hour, minute, second, millisecond;
+  int32_t offset;  // seconds ahead of UTC
+  int32_t expected;
+};
+
+TWallTime readingOf(const TClockCase& c) {
+  using namespace std::chrono;
+  const int64_t localSeconds = int64_t{sys_days{c.date}.time_since_epoch().count()} * 86400 +
+                               (c.hour * 60 + c.minute) * 60 + c.second;
+  return TWallTime{(localSeconds - c.offset) * 1000 + c.millisecond, c.offset};
+}
+
+TEST_F(UtilitiesTest, TimeCountsTheLocalDateAndTimeOfTheClock) {
+  using namespace std::chrono;
+  const TClockCase cases[] = {
+      {1970y / 1 / 1, 0, 0, 0, 0, 0, 1894009856},                // day 25569, midnight
+      {2024y / 1 / 5, 3, 4, 5, 6, 3600, 1215838350},             // one digit in every field
+      {1999y / 12 / 31, 12, 0, 0, 0, 0, -652162560},             // past the 32-bit wrap
+      {2026y / 12 / 14, 23, 59, 59, 999, -18000, -404487169},    // already the 15th by UTC
+      {2026y / 12 / 15, 0, 0, 0, 0, 19800, -404487168},          // midnight: still the 14th by UTC
+  };
+  for (const TClockCase& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.date.year()));
+    platform.clock = readingOf(c);
+    EXPECT_EQ(run(TKind::kTIME), "");
+    ASSERT_NE(var(u"RESULT"), nullptr);
+    EXPECT_EQ(var(u"RESULT")->getGroup(), groupInteger);
+    EXPECT_EQ(var(u"RESULT")->toInt(), c.expected);
+  }
+}
+
+// The figure is the platform's, capped at the largest 32-bit unsigned number.
+TEST_F(UtilitiesTest, MemoryReportsThePlatformsFigure) {
+  const std::pair<uint64_t, int64_t> figures[] = {
+      {0, 0},
+      {123456789, 123456789},
+      {0xFFFFFFFFu, 0xFFFFFFFFu},
+      {uint64_t{1} << 32, 0xFFFFFFFFu},
+      {uint64_t{5} << 40, 0xFFFFFFFFu},
+  };
+  for (const auto& [inUse, reported] : figures) {
+    SCOPED_TRACE(inUse);
+    platform.memory = inUse;
+    EXPECT_EQ(run(TKind::kMEMORY), "");
+    ASSERT_NE(var(u"RESULT"), nullptr);
+    EXPECT_EQ(var(u"RESULT")->toInt(), reported);
+  }
+}
+
+// Started without a seed, the generator's state is the clock's milliseconds
+// since 1970 (UTC), their low 32 bits.
+TEST(UtilitiesClockSeed, WithoutASeedTheGeneratorStartsFromTheClock) {
+  const std::filesystem::path documents =
+      std::filesystem::temp_directory_path() / ("tundrix-clock-seed-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(documents / "Tundrix Basic");
+  testing::FakePlatform platform;
+  platform.documents = documents.string();
+  platform.clock = TWallTime{1704420245006, 3600};
+  {
+    TForm1 form(platform, TStartOptions{});
+    form.FormPaint();
+    ASSERT_NE(form.editorSystem(), nullptr);
+    EXPECT_EQ(form.editorSystem()->data->randomState, 3613195790u);  // 1704420245006 mod 2^32
+  }
+  std::filesystem::remove_all(documents);
 }
 
 }  // namespace

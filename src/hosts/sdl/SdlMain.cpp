@@ -8,6 +8,7 @@
 
 #include "editor/Loader.h"
 #include "platform/Signals.h"
+#include "platform/TickDriver.h"
 #include "hosts/capture/ScreenCapture.h"
 #include "hosts/sdl/SdlPlatform.h"
 
@@ -23,13 +24,6 @@ constexpr auto tickInterval = std::chrono::milliseconds(TForm1::timerInterval);
 constexpr int largestLag = 4;
 // Keeps 320 * scale well inside the sizes a window can have.
 constexpr int largestScale = 64;
-
-// When the tick after `tick` is due: on the fixed grid, so that ticks do not
-// drift, unless the loop has fallen more than a few ticks behind.
-TClock::time_point followingTick(TClock::time_point tick, TClock::time_point now) {
-  const TClock::time_point next = tick + tickInterval;
-  return now - next > largestLag * tickInterval ? now : next;
-}
 
 // How long what F8 or F9 did stays in the window's title.
 constexpr auto noticeTime = std::chrono::seconds(4);
@@ -85,9 +79,12 @@ class TDesktopKeys {
 void runTicks(TSdlPlatform& platform, TForm1& form) {
   form.FormPaint();
   TDesktopKeys desktopKeys(platform);
-  TClock::time_point tick = TClock::now() + tickInterval;
+  // On a fixed grid, so that ticks do not drift, unless the loop has fallen
+  // more than a few ticks behind.
+  TTickDriver<TClock::time_point> ticks(tickInterval);
+  ticks.count(TClock::now());
   for (;;) {
-    std::this_thread::sleep_until(tick);
+    std::this_thread::sleep_until(ticks.nextDue());
     platform.pumpEvents();
     tellWindowStates(platform, form);
     if (platform.closeRequested()) break;
@@ -96,7 +93,7 @@ void runTicks(TSdlPlatform& platform, TForm1& form) {
     tellWindowStates(platform, form);
     if (platform.closeRequested()) break;
     if (const TEditorSystem* editor = form.editorSystem()) desktopKeys.serve(*editor);
-    tick = followingTick(tick, TClock::now());
+    ticks.tickRan(TClock::now(), largestLag);
   }
   form.FormClose();
 }

@@ -17,6 +17,7 @@
 #include "hosts/web/WebKeys.h"
 #include "hosts/web/WebPlatform.h"
 #include "platform/TextFiles.h"
+#include "platform/TickDriver.h"
 #include "values/MemoryBudget.h"
 
 // The page's side (tundrix-page.js).
@@ -64,8 +65,7 @@ constexpr const char* canvasSelector = "#screen";
 struct TMachine {
   TWebPlatform platform;
   TForm1 form{platform};
-  double countedUntil = -1;  // the page's clock when ticks were last owed
-  double owed = 0;           // milliseconds of ticks not yet run
+  TTickDriver<double> owedTicks{tickMilliseconds};  // by the page's clock
   int quietFrames = 0;
   bool resting = false;
   long restingTimer = 0;
@@ -109,12 +109,8 @@ void end() {
 // Runs the ticks owed up to `now` (milliseconds, the page's clock), owing
 // at most `mostOwed`; false when the machine has ended.
 bool runOwedTicks(double now, double mostOwed) {
-  if (machine->countedUntil >= 0) {
-    machine->owed = std::clamp(machine->owed + (now - machine->countedUntil), 0.0, mostOwed);
-  }
-  machine->countedUntil = now;
-  while (machine->owed >= tickMilliseconds) {
-    machine->owed -= tickMilliseconds;
+  machine->owedTicks.count(now, mostOwed);
+  while (machine->owedTicks.takeTick()) {
     machine->form.Timer3Timer();
     machine->platform.keysRead();
     machine->ticks += 1;
@@ -145,7 +141,7 @@ void restingBatch(void*);
 // Until the tick that may next change the picture is due.
 void waitForNextChange() {
   const int ticks = machine->form.ticksUntilPictureChanges();
-  const double wait = ticks > 0 ? ticks * tickMilliseconds - machine->owed + timerMarginMilliseconds
+  const double wait = ticks > 0 ? ticks * tickMilliseconds - machine->owedTicks.owed() + timerMarginMilliseconds
                                 : restingBatchMilliseconds;
   machine->restingTimer = emscripten_set_timeout(restingBatch, std::min(wait, mostOwedWhileResting), nullptr);
 }
@@ -240,7 +236,7 @@ EMSCRIPTEN_KEEPALIVE void tundrix_page_hidden() {
 EMSCRIPTEN_KEEPALIVE void tundrix_page_shown() {
   if (machine == nullptr || machine->ended) return;
   machine->form.FormResize(TWindowState::normal);
-  machine->countedUntil = -1;
+  machine->owedTicks.forgetClock();
 }
 
 // The page is left: the machine closes as a window does, saving first.

@@ -37,9 +37,7 @@ void toCanvasPixels(const uint32_t* screen, size_t count, uint8_t* rgba) {
 TWebPlatform::TWebPlatform()
     : presented_(screenPixels), shownScreen_(screenPixels), canvasPixels_(static_cast<size_t>(screenPixels) * 4) {}
 
-bool TWebPlatform::keyHeld(int virtualKey) {
-  return virtualKey >= 0 && virtualKey < static_cast<int>(keys_.size()) && keys_[static_cast<size_t>(virtualKey)];
-}
+bool TWebPlatform::keyHeld(int virtualKey) { return keys_.held(virtualKey); }
 
 void TWebPlatform::present(const uint32_t* screen) { presentRows(screen, 0, screenHeight); }
 
@@ -131,10 +129,7 @@ bool TWebPlatform::pressKey(const std::string& code, const std::string& key) {
   const std::optional<int> virtualKey = virtualKeyOf(code, key);
   if (!virtualKey) return false;
   heldByPlace_.emplace(code, *virtualKey);
-  const auto index = static_cast<size_t>(*virtualKey);
-  keys_[index] = true;
-  unread_[index] = true;
-  releaseAfterTick_[index] = false;
+  keys_.press(*virtualKey);
   return true;
 }
 
@@ -147,31 +142,16 @@ void TWebPlatform::releaseKey(const std::string& code) {
   for (const auto& [place, other] : heldByPlace_) {
     if (other == virtualKey) return;
   }
-  const auto index = static_cast<size_t>(virtualKey);
-  if (unread_[index]) {
-    releaseAfterTick_[index] = true;
-  } else {
-    keys_[index] = false;
-  }
+  keys_.release(virtualKey);
 }
 
-void TWebPlatform::keysRead() {
-  for (size_t index = 0; index < keys_.size(); ++index) {
-    if (releaseAfterTick_[index]) keys_[index] = false;
-  }
-  unread_.fill(false);
-  releaseAfterTick_.fill(false);
-}
+void TWebPlatform::keysRead() { keys_.polled(); }
 
-bool TWebPlatform::anyKeyHeld() const {
-  return std::find(keys_.begin(), keys_.end(), true) != keys_.end();
-}
+bool TWebPlatform::anyKeyHeld() const { return keys_.anyHeld(); }
 
 void TWebPlatform::releaseAllKeys() {
   heldByPlace_.clear();
-  keys_.fill(false);
-  unread_.fill(false);
-  releaseAfterTick_.fill(false);
+  keys_.releaseAll();
 }
 
 // Lines end in LF, whatever ended them where the text was copied.

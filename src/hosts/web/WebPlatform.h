@@ -5,7 +5,6 @@
 // and the program folder in the browser's storage. Events reach the machine
 // only between ticks, so it never waits inside one.
 
-#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -13,6 +12,7 @@
 
 #include "hosts/web/ChangedArea.h"
 #include "platform/Platform.h"
+#include "platform/TickDriver.h"
 
 namespace tundrix::web {
 
@@ -63,14 +63,11 @@ class TWebPlatform final : public TPlatform {
   // the part that changed.
   void show(const TArea& area = {0, 0, screenWidth, screenHeight});
 
-  std::array<bool, 256> keys_{};
+  // A key let go before a tick saw it stays held until one has.
+  TKeyLatch keys_;
   // The machine's key each held browser key went down as, by its place: a
   // letter keeps its key when Shift changes what the key types.
   std::map<std::string, int> heldByPlace_;
-  // Keys that went down since the last tick; one let go before a tick saw it
-  // stays held until one has (a key tapped faster than a tick still counts).
-  std::array<bool, 256> unread_{};
-  std::array<bool, 256> releaseAfterTick_{};
   bool deviceLost_ = false;
   bool closeRequested_ = false;
   std::u16string clipboardText_;
