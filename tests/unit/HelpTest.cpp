@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -16,6 +17,7 @@
 #include "EditorFixture.h"
 #include "help/HelpSystem.h"
 #include "instructions/InstructionKinds.h"
+#include "resources/Embedded.h"
 
 namespace tundrix {
 namespace {
@@ -490,10 +492,14 @@ class HelpExampleTest : public HelpRunTest, public ::testing::WithParamInterface
 TEST_P(HelpExampleTest, DoesWhatItsPageSays) {
   const PageExample& example = GetParam();
   for (const std::string& text : example.program) EXPECT_LT(text.size(), static_cast<size_t>(textColumns)) << text;
-  // The bitmap that comes with the example programs.
-  const std::filesystem::path source = std::filesystem::path(__FILE__).parent_path() / "../../examples/PICTURE.bmp";
-  std::filesystem::copy_file(source, editor->workFolder / "PICTURE.bmp",
-                             std::filesystem::copy_options::overwrite_existing);
+  // The bitmap that comes with the example programs, as built in: the
+  // source tree's path is not known where the test runs.
+  const auto& examples = exampleFiles();
+  const auto picture = std::find_if(examples.begin(), examples.end(), [](const TEmbeddedFile& file) {
+    return std::string_view(file.name) == "PICTURE.bmp";
+  });
+  ASSERT_NE(picture, examples.end());
+  std::ofstream(editor->workFolder / "PICTURE.bmp", std::ios::binary) << picture->bytes;
   const Rows output = run(example.program);
   if (example.printsGiven) {
     EXPECT_EQ(output, example.prints);
