@@ -1,7 +1,7 @@
 #pragma once
 // Files built into the program, so that it works the same from a build tree,
 // an installed copy and a browser: the example programs with their data
-// files, and the lessons of the course.
+// files, the lessons of the course and the help pages.
 
 #include <span>
 #include <string_view>
@@ -17,5 +17,7 @@ struct TEmbeddedFile {
 std::span<const TEmbeddedFile> exampleFiles();
 // tutorial/: the lessons, in the order of their names.
 std::span<const TEmbeddedFile> lessonFiles();
+// help/: the help pages, in the order of their names.
+std::span<const TEmbeddedFile> helpFiles();
 
 }  // namespace tundrix

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -16,6 +17,7 @@
 #include "EditorFixture.h"
 #include "help/HelpSystem.h"
 #include "instructions/InstructionKinds.h"
+#include "resources/Embedded.h"
 
 namespace tundrix {
 namespace {
@@ -405,6 +407,120 @@ TEST_F(HelpTopicsTest, EveryTopicWordCanBeTyped) {
   }
 }
 
+// ---------------------------------------------------------------- the help files
+
+using Strings = std::vector<std::string>;
+
+// A page's steps as "row TEXT", "paragraph TEXT" and "empty".
+Strings stepsOf(const THelpPage& page) {
+  Strings steps;
+  for (const THelpStep& step : page) {
+    switch (step.kind) {
+      case THelpStep::line: steps.push_back("row " + narrow(step.text)); break;
+      case THelpStep::paragraph: steps.push_back("paragraph " + narrow(step.text)); break;
+      case THelpStep::empty: steps.push_back("empty"); break;
+    }
+  }
+  return steps;
+}
+
+TEST(HelpFiles, EveryFileReadsAloneAndEveryTopicWordIsInOneFileOnce) {
+  ASSERT_FALSE(helpFiles().empty());
+  std::map<TText, std::string> fileOfWord;
+  size_t words = 0;
+  for (const TEmbeddedFile& file : helpFiles()) {
+    SCOPED_TRACE(file.name);
+    THelpBook book;
+    book.read(file.name, file.bytes);
+    EXPECT_EQ(book.problems, Strings{});
+    EXPECT_FALSE(book.topics().empty() && book.missingPages().size() == THelpBook::specialPages) << "no page";
+    for (const TText& word : book.topics()) {
+      ++words;
+      const auto [known, added] = fileOfWord.emplace(word, file.name);
+      EXPECT_TRUE(added) << narrow(word) << " also has a page in " << known->second;
+    }
+  }
+  EXPECT_EQ(builtinHelp().problems, Strings{});
+  EXPECT_EQ(builtinHelp().missingPages(), Strings{});
+  EXPECT_EQ(helpTopics().size(), words);
+}
+
+TEST(HelpFiles, AFileGivesRowsParagraphsAndEmptyRows) {
+  THelpBook book;
+  book.read("sample.txt",
+            "TOPIC ONE UNO\r\n"
+            "\r\n"
+            "  ONE\r\n"
+            "     INDENTED   \r\n"
+            "\r\n"
+            "A PARAGRAPH, ON ONE LINE HOWEVER LONG IT IS, IS WRAPPED WHEN PRINTED.\r\n"
+            "THE NEXT PARAGRAPH\r\n"
+            "\r\n"
+            "\r\n"
+            "TOPIC TWO\n"
+            "  TWO\n"
+            "INDEX\n"
+            "  ALL\n"
+            "NOTFOUND\n"
+            "NONE\n"
+            "NEWS\n"
+            "  NEW");
+  EXPECT_EQ(book.problems, Strings{});
+  EXPECT_EQ(book.missingPages(), Strings{});
+  EXPECT_EQ(book.topics(), (std::vector<TText>{u"ONE", u"UNO", u"TWO"}));
+  EXPECT_EQ(stepsOf(book.page(u"ONE")),
+            (Strings{"row ONE", "row    INDENTED", "empty",
+                     "paragraph A PARAGRAPH, ON ONE LINE HOWEVER LONG IT IS, IS WRAPPED WHEN PRINTED.",
+                     "paragraph THE NEXT PARAGRAPH"}));
+  EXPECT_EQ(&book.page(u"UNO"), &book.page(u"ONE"));
+  EXPECT_EQ(stepsOf(book.page(u"TWO")), Strings{"row TWO"});
+  EXPECT_EQ(stepsOf(book.page(u"")), Strings{"row ALL"});
+  EXPECT_EQ(stepsOf(book.page(u"THREE")), Strings{"paragraph NONE"});
+  EXPECT_EQ(&book.page(u"one"), &book.page(u"THREE"));
+  EXPECT_EQ(stepsOf(book.news()), Strings{"row NEW"});
+}
+
+// A fault is named with its file and line, and the rest of the file is read:
+// in every case the page of A is its first, one row "A".
+TEST(HelpFiles, AFaultIsNamedAndTheRestIsRead) {
+  const struct {
+    const char* text;
+    const char* problem;
+    const char* index = "";  // the index page's one row, if the file gives it
+  } cases[] = {
+      {"  STRAY\nTOPIC A\n  A\n", "bad.txt line 1: text before the first page"},
+      {"TOPIC A\n  A\n B\n", "bad.txt line 3: one space begins the line: two begin a row, none a paragraph"},
+      {"TOPIC A\n  A\nTOPIC\n  B\n", "bad.txt line 3: TOPIC names no word"},
+      {"TOPIC A\n  A\nTOPIC B A\n  B\n", "bad.txt line 3: A has a page already"},
+      {"TOPIC A A\n  A\n", "bad.txt line 1: A has a page already"},
+      {"TOPIC A\n  A\nTOPIC B\n\n\nTOPIC C\n  C\n", "bad.txt line 3: the page has no rows"},
+      {"TOPIC A\n  A\nNEWS\n\n", "bad.txt line 3: the page has no rows"},
+      {"INDEX\n  FIRST\nTOPIC A\n  A\nINDEX\n  SECOND\n", "bad.txt line 5: INDEX is given twice", "FIRST"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    THelpBook book;
+    book.read("bad.txt", c.text);
+    EXPECT_EQ(book.problems, Strings{c.problem});
+    EXPECT_EQ(stepsOf(book.page(u"A")), Strings{"row A"});
+    if (*c.index) {
+      EXPECT_EQ(stepsOf(book.page(u"")), Strings{std::string("row ") + c.index});
+    }
+  }
+}
+
+// Without the files of the index, the not-found and the news pages, HELP and
+// BETA print nothing rather than fail.
+TEST(HelpFiles, APageNoFileGivesIsEmpty) {
+  THelpBook book;
+  book.read("only.txt", "TOPIC A\n  A\n");
+  EXPECT_EQ(book.problems, Strings{});
+  EXPECT_EQ(book.missingPages(), (Strings{"INDEX", "NOTFOUND", "NEWS"}));
+  EXPECT_TRUE(book.page(u"").empty());
+  EXPECT_TRUE(book.page(u"B").empty());
+  EXPECT_TRUE(book.news().empty());
+}
+
 // ---------------------------------------------------------------- the examples run
 
 // The example of a page: the program lines below its "EXAMPLE" row and, after
@@ -489,10 +605,14 @@ class HelpExampleTest : public HelpRunTest, public ::testing::WithParamInterface
 TEST_P(HelpExampleTest, DoesWhatItsPageSays) {
   const PageExample& example = GetParam();
   for (const std::string& text : example.program) EXPECT_LT(text.size(), static_cast<size_t>(textColumns)) << text;
-  // The bitmap that comes with the example programs.
-  const std::filesystem::path source = std::filesystem::path(__FILE__).parent_path() / "../../examples/PICTURE.bmp";
-  std::filesystem::copy_file(source, editor->workFolder / "PICTURE.bmp",
-                             std::filesystem::copy_options::overwrite_existing);
+  // The bitmap that comes with the example programs, as built in: the
+  // source tree's path is not known where the test runs.
+  const auto& examples = exampleFiles();
+  const auto picture = std::find_if(examples.begin(), examples.end(), [](const TEmbeddedFile& file) {
+    return std::string_view(file.name) == "PICTURE.bmp";
+  });
+  ASSERT_NE(picture, examples.end());
+  std::ofstream(editor->workFolder / "PICTURE.bmp", std::ios::binary) << picture->bytes;
   const Rows output = run(example.program);
   if (example.printsGiven) {
     EXPECT_EQ(output, example.prints);
