@@ -18,24 +18,7 @@ install_into "$cmake" "$prefix"
 share="$prefix/share"
 
 # The files, exactly.
-{
-  echo bin/tundrix
-  echo share/applications/tundrix.desktop
-  for size in 16 22 24 32 48 64 128 256; do
-    echo "share/icons/hicolor/${size}x$size/apps/tundrix.png"
-  done
-  echo share/icons/hicolor/scalable/apps/tundrix.svg
-  echo share/mime/packages/tundrix.xml
-  echo share/metainfo/org.example.tundrix.metainfo.xml
-  echo share/man/man1/tundrix.1
-  for doc in README.md docs/LANGUAGE.md copyright; do echo "share/doc/tundrix/$doc"; done
-  for picture in "$source"/docs/screenshots/*.png; do
-    echo "share/doc/tundrix/docs/screenshots/${picture##*/}"
-  done
-  for example in "$source"/examples/*.TundrixBasic.txt "$source"/examples/*.bmp; do
-    echo "share/doc/tundrix/examples/${example##*/}"
-  done
-} | LC_ALL=C sort >"$work/expected"
+expected_files >"$work/expected"
 files_under "$prefix" >"$work/installed"
 diff -u "$work/expected" "$work/installed" || fail "the installed files are not the expected ones"
 odd=$(cd "$prefix" && find . -type f ! -path ./bin/tundrix ! -perm 644)
