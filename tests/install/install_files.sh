@@ -29,10 +29,10 @@ odd=$(cd "$prefix" && find . -type f ! -path ./bin/tundrix ! -perm 644)
 actual=$("$prefix/bin/tundrix" --version) || fail "tundrix --version failed"
 [ "$actual" = "Tundrix Basic $version" ] || fail "tundrix --version printed '$actual'"
 
-# The desktop entry: valid, and naming the program, the icon and the MIME type
-# that are installed.
+# The desktop entry: valid without a hint, in one main category of the menu,
+# and naming the program, the icon and the MIME type that are installed.
 desktop="$share/applications/tundrix.desktop"
-if ! desktop-file-validate "$desktop" >"$work/desktop.log" 2>&1 || grep -qE 'error:|warning:' "$work/desktop.log"; then
+if ! desktop-file-validate "$desktop" >"$work/desktop.log" 2>&1 || grep -qE 'error:|warning:|hint:' "$work/desktop.log"; then
   cat "$work/desktop.log"
   fail "desktop-file-validate found faults in the desktop entry"
 fi
@@ -40,6 +40,9 @@ key() { sed -n "s/^$1=//p" "$desktop"; }
 [ "$(key Exec)" = "tundrix %f" ] || fail "Exec is '$(key Exec)'"
 [ "$(key Icon)" = tundrix ] || fail "Icon is '$(key Icon)'"
 [ "$(key Terminal)" = false ] || fail "Terminal is '$(key Terminal)'"
+main_categories=$(key Categories | tr ';' '\n' |
+  grep -cxE 'AudioVideo|Audio|Video|Development|Education|Game|Graphics|Network|Office|Science|Settings|System|Utility')
+[ "$main_categories" -eq 1 ] || fail "Categories ($(key Categories)) names $main_categories main categories, not one"
 mime_type=$(sed -n 's/.*<mime-type type="\([^"]*\)".*/\1/p' "$share/mime/packages/tundrix.xml")
 [ "$(key MimeType)" = "$mime_type;" ] || fail "MimeType is '$(key MimeType)', the MIME type '$mime_type'"
 

@@ -21,8 +21,6 @@ constexpr auto tickInterval = std::chrono::milliseconds(TForm1::timerInterval);
 // Further behind than this, the ticks start again from now instead of
 // catching up in a burst.
 constexpr int largestLag = 4;
-// Keeps 320 * scale well inside the sizes a window can have.
-constexpr int largestScale = 64;
 
 // When the tick after `tick` is due: on the fixed grid, so that ticks do not
 // drift, unless the loop has fallen more than a few ticks behind.
