@@ -16,15 +16,18 @@
 namespace {
 
 constexpr int badArguments = 2;
-constexpr int largestScale = 16;
 constexpr uint64_t bytesPerMegabyte = uint64_t{1} << 20;
 // More than any machine has; a larger limit means the same.
 constexpr uint64_t largestMemoryLimit = uint64_t{1} << 40;
 
-constexpr const char* usage =
+using tundrix::largestScale;
+
+const std::string usage =
     "Usage:\n"
     "  tundrix [OPTIONS] [--run] [FILE]  full screen\n"
-    "  tundrix --window [--scale N] ...  in a window of 320N x 180N (default N = 3, at most 16)\n"
+    "  tundrix --window [--scale N] ...  in a window of 320N x 180N (default N = 3, at most " +
+    std::to_string(largestScale) +
+    ")\n"
     "  tundrix --headless SCRIPT ...     run a script with no window (SCRIPT may be - for standard input)\n"
     "  tundrix --listing FILE            print the compiled form of a program file (or its compile or\n"
     "                                    link error: exit status 1)\n"

@@ -45,6 +45,9 @@ add_custom_command(OUTPUT ${tundrix_icon_files}
   COMMENT "Drawing the icons"
   VERBATIM)
 add_custom_target(tundrix_icons ALL DEPENDS ${tundrix_icon_files})
+# Whoever builds the program alone (scripts/run) has what the installation
+# needs too.
+add_dependencies(tundrix tundrix_icons)
 
 # The files made at configure time.
 configure_file(data/tundrix.metainfo.xml.in tundrix.metainfo.xml @ONLY)
@@ -60,6 +63,17 @@ set(TUNDRIX_LICENSE_TEXT " ${tundrix_license}")
 configure_file(data/copyright.in copyright @ONLY)
 configure_file(data/changelog.Debian.in changelog.Debian @ONLY)
 
+# The first rule: an installation from a build that lacks something it
+# copies stops here, before any file is in place, and says what to build.
+set(tundrix_built_files $<TARGET_FILE:tundrix> ${tundrix_icon_files})
+install(CODE "
+  set(built_files \"${tundrix_built_files}\")
+  foreach(built IN LISTS built_files)
+    if(NOT EXISTS \"\${built}\")
+      message(FATAL_ERROR \"\${built} has not been built; nothing is installed. \"
+                          \"Build first: cmake --build ${CMAKE_BINARY_DIR}\")
+    endif()
+  endforeach()")
 install(TARGETS tundrix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES data/tundrix.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 foreach(size IN LISTS tundrix_icon_sizes)

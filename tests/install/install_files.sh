@@ -18,24 +18,7 @@ install_into "$cmake" "$prefix"
 share="$prefix/share"
 
 # The files, exactly.
-{
-  echo bin/tundrix
-  echo share/applications/tundrix.desktop
-  for size in 16 22 24 32 48 64 128 256; do
-    echo "share/icons/hicolor/${size}x$size/apps/tundrix.png"
-  done
-  echo share/icons/hicolor/scalable/apps/tundrix.svg
-  echo share/mime/packages/tundrix.xml
-  echo share/metainfo/org.example.tundrix.metainfo.xml
-  echo share/man/man1/tundrix.1
-  for doc in README.md docs/LANGUAGE.md copyright; do echo "share/doc/tundrix/$doc"; done
-  for picture in "$source"/docs/screenshots/*.png; do
-    echo "share/doc/tundrix/docs/screenshots/${picture##*/}"
-  done
-  for example in "$source"/examples/*.TundrixBasic.txt "$source"/examples/*.bmp; do
-    echo "share/doc/tundrix/examples/${example##*/}"
-  done
-} | LC_ALL=C sort >"$work/expected"
+expected_files >"$work/expected"
 files_under "$prefix" >"$work/installed"
 diff -u "$work/expected" "$work/installed" || fail "the installed files are not the expected ones"
 odd=$(cd "$prefix" && find . -type f ! -path ./bin/tundrix ! -perm 644)
@@ -46,10 +29,10 @@ odd=$(cd "$prefix" && find . -type f ! -path ./bin/tundrix ! -perm 644)
 actual=$("$prefix/bin/tundrix" --version) || fail "tundrix --version failed"
 [ "$actual" = "Tundrix Basic $version" ] || fail "tundrix --version printed '$actual'"
 
-# The desktop entry: valid, and naming the program, the icon and the MIME type
-# that are installed.
+# The desktop entry: valid without a hint, in one main category of the menu,
+# and naming the program, the icon and the MIME type that are installed.
 desktop="$share/applications/tundrix.desktop"
-if ! desktop-file-validate "$desktop" >"$work/desktop.log" 2>&1 || grep -qE 'error:|warning:' "$work/desktop.log"; then
+if ! desktop-file-validate "$desktop" >"$work/desktop.log" 2>&1 || grep -qE 'error:|warning:|hint:' "$work/desktop.log"; then
   cat "$work/desktop.log"
   fail "desktop-file-validate found faults in the desktop entry"
 fi
@@ -57,6 +40,9 @@ key() { sed -n "s/^$1=//p" "$desktop"; }
 [ "$(key Exec)" = "tundrix %f" ] || fail "Exec is '$(key Exec)'"
 [ "$(key Icon)" = tundrix ] || fail "Icon is '$(key Icon)'"
 [ "$(key Terminal)" = false ] || fail "Terminal is '$(key Terminal)'"
+main_categories=$(key Categories | tr ';' '\n' |
+  grep -cxE 'AudioVideo|Audio|Video|Development|Education|Game|Graphics|Network|Office|Science|Settings|System|Utility')
+[ "$main_categories" -eq 1 ] || fail "Categories ($(key Categories)) names $main_categories main categories, not one"
 mime_type=$(sed -n 's/.*<mime-type type="\([^"]*\)".*/\1/p' "$share/mime/packages/tundrix.xml")
 [ "$(key MimeType)" = "$mime_type;" ] || fail "MimeType is '$(key MimeType)', the MIME type '$mime_type'"
 

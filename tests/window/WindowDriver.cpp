@@ -28,6 +28,7 @@
 //                                        until the window titled TITLE is as large as REFERENCE and its
 //                                        pixels differ from it in at most TOLERANCE
 //   wait-window-manager                  waits until a window manager runs
+//   wait-file PATTERN                    waits until a file matches the shell PATTERN
 //   close-window TITLE                   sends the window titled TITLE what a window manager's close button sends
 //
 // KEYS is an X keysym name (Escape, Print, F1, Down, ...) or several joined
@@ -100,6 +101,7 @@ class TDriver {
   int pressUntilFile(const std::string& keyNames, const std::string& pattern);
   int pressUntilTitle(const std::string& keyNames, const std::string& title);
   int waitWindowManager();
+  int waitFile(const std::string& pattern);
   // Holds the keys until `reached` is true or the deadline passes.
   bool holdUntil(const std::vector<unsigned long>& keys, const std::function<bool()>& reached);
   int pressUntilMatch(const std::string& keyNames, const std::string& referencePath, const std::string& tolerance,
@@ -139,6 +141,7 @@ int TDriver::run() {
   if (c.size() == 4 && c[0] == "press" && c[2] == "until-file") return pressUntilFile(c[1], c[3]);
   if (c.size() == 4 && c[0] == "press" && c[2] == "until-title") return pressUntilTitle(c[1], c[3]);
   if (c.size() == 1 && c[0] == "wait-window-manager") return waitWindowManager();
+  if (c.size() == 2 && c[0] == "wait-file") return waitFile(c[1]);
   if ((c.size() == 5 || c.size() == 7) && c[0] == "press" && c[2] == "until-match") {
     std::optional<TArea> rows;
     if (c.size() == 7) {
@@ -317,6 +320,11 @@ int TDriver::pressUntilTitle(const std::string& keyNames, const std::string& tit
 int TDriver::waitWindowManager() {
   if (waitFor(deadline(), calmPoll, [&] { return x_.windowManagerRunning(); })) return exitReached;
   return fail("no window manager ran within " + waited());
+}
+
+int TDriver::waitFile(const std::string& pattern) {
+  if (waitFor(deadline(), calmPoll, [&] { return !filesMatching(pattern).empty(); })) return exitReached;
+  return fail("no file matched " + pattern + " within " + waited());
 }
 
 // The keys are let go as soon as the display shows what the program does

@@ -11,7 +11,7 @@
 # script again under xvfb-run, or exits 77 (skipped) when a tool is missing.
 #
 # The functions, for the tests:
-#   start_window_manager     start openbox (skipped when it is missing) and wait until it runs
+#   start_window_manager     start openbox (skipped when it is missing) and wait until it has started
 #   start_window [ARGS]      start tundrix on the documents folder $work/window (ARGS e.g. --window --scale 2)
 #                            and begin a new session; $pid is the process. The headless plays get
 #                            $reference_args too (e.g. --run FILE)
@@ -110,10 +110,16 @@ drive() {
 
 # ---------------------------------------------------------------- the session
 
+# Openbox names itself on the root window before it has finished starting,
+# and an event it reads in between (a window's request to be mapped) waits
+# unhandled until another event comes: the window stays unmapped and the
+# program waits for it for ever. The command it runs once started tells that
+# it handles what comes.
 start_window_manager() {
   command -v openbox >/dev/null 2>&1 || { echo "SKIP: openbox is missing"; exit 77; }
-  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  openbox --sm-disable --startup "touch '$work/openbox-started'" >"$work/openbox.log" 2>&1 &
   wm_pid=$!
+  drive wait-file "$work/openbox-started"
   drive wait-window-manager
 }
 

@@ -22,8 +22,6 @@ constexpr auto tickInterval = std::chrono::milliseconds(TForm1::timerInterval);
 // Further behind than this, the ticks start again from now instead of
 // catching up in a burst.
 constexpr int largestLag = 4;
-// Keeps 320 * scale well inside the sizes a window can have.
-constexpr int largestScale = 64;
 
 // How long what F8 or F9 did stays in the window's title.
 constexpr auto noticeTime = std::chrono::seconds(4);

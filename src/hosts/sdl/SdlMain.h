@@ -9,6 +9,10 @@
 
 namespace tundrix {
 
+// The largest scale of a window: 320 * 16 x 180 * 16 is as large as the
+// largest desktops.
+constexpr int largestScale = 16;
+
 struct TWindowOptions {
   bool windowed = false;  // false: desktop full screen
   int scale = 3;          // a window of 320 * scale x 180 * scale
