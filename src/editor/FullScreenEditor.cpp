@@ -61,13 +61,13 @@ int32_t TFullScreenEditor::numberWidth() const {
 
 bool TFullScreenEditor::replace(int32_t first, int32_t count, std::vector<TText> lines, bool record) {
   const auto added = static_cast<int32_t>(lines.size());
-  std::optional<std::vector<TText>> before = program_.splice(first, count, std::move(lines));
-  if (!before) {
+  std::vector<TText> before;
+  if (!program_.splice(first, count, std::move(lines), record ? &before : nullptr)) {
     message_ = fullMessage;
     return false;
   }
   if (record) {
-    undo_.push_back(TUndoStep{first, std::move(*before), added, line_, column_});
+    undo_.push_back(TUndoStep{first, std::move(before), added, line_, column_});
     if (undo_.size() > undoSteps) undo_.pop_front();
   }
   changed_ = true;

@@ -37,12 +37,12 @@ bool TProgramStore::remove(int64_t n) {
 
 void TProgramStore::replace(int32_t n, TText text) { lines_[static_cast<size_t>(n)] = std::move(text); }
 
-std::optional<std::vector<TText>> TProgramStore::splice(int32_t first, int32_t count, std::vector<TText> lines) {
-  if (first < 0 || count < 0 || first > this->count() - count) return std::nullopt;
+bool TProgramStore::splice(int32_t first, int32_t count, std::vector<TText> lines, std::vector<TText>* taken) {
+  if (first < 0 || count < 0 || first > this->count() - count) return false;
   const auto removed = static_cast<size_t>(count);
-  if (lines_.size() - removed + lines.size() > static_cast<size_t>(maxLines)) return std::nullopt;
+  if (lines_.size() - removed + lines.size() > static_cast<size_t>(maxLines)) return false;
   const auto at = lines_.begin() + first;
-  std::vector<TText> taken(std::make_move_iterator(at), std::make_move_iterator(at + count));
+  if (taken != nullptr) taken->assign(std::make_move_iterator(at), std::make_move_iterator(at + count));
   const size_t common = std::min(removed, lines.size());
   const auto rest = lines.begin() + static_cast<std::ptrdiff_t>(common);
   std::move(lines.begin(), rest, at);
@@ -52,12 +52,13 @@ std::optional<std::vector<TText>> TProgramStore::splice(int32_t first, int32_t c
   } else {
     lines_.erase(at + static_cast<std::ptrdiff_t>(common), at + count);
   }
-  return taken;
+  return true;
 }
 
 void TProgramStore::assign(std::vector<TText> lines) {
   if (lines.size() > static_cast<size_t>(maxLines)) lines.resize(static_cast<size_t>(maxLines));
-  lines_ = std::move(lines);
+  lines_.clear();
+  lines_.insert(lines_.end(), std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end()));
 }
 
 // ---------------------------------------------------------------- files

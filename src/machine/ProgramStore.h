@@ -24,6 +24,10 @@ class TProgramStore {
   // The lines a file gives, and the most that INSERT leaves.
   static constexpr int32_t longestLoad = 9999;
 
+  // Room for every line it may hold is taken once, so that a line put in
+  // never moves the others to a new place.
+  TProgramStore() { lines_.reserve(maxLines); }
+
   int32_t count() const { return static_cast<int32_t>(lines_.size()); }
   bool empty() const { return lines_.empty(); }
   std::span<const TText> lines() const { return lines_; }
@@ -48,10 +52,10 @@ class TProgramStore {
   void replace(int32_t n, TText text);
 
   // Replaces the `count` lines from `first` with `lines`: a split, a join,
-  // a paste, a cut or an undo of the full-screen editor. The lines taken
-  // out, or nothing (and no change) when the program would pass maxLines or
-  // the range is not within the program.
-  std::optional<std::vector<TText>> splice(int32_t first, int32_t count, std::vector<TText> lines);
+  // a paste, a cut or an undo of the full-screen editor. False, and no
+  // change, when the program would pass maxLines or the range is not within
+  // the program. `taken`, when given, receives the lines taken out.
+  bool splice(int32_t first, int32_t count, std::vector<TText> lines, std::vector<TText>* taken = nullptr);
 
   // The program becomes `lines` (at most maxLines of them).
   void assign(std::vector<TText> lines);

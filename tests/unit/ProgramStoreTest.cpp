@@ -212,12 +212,12 @@ TEST(ProgramStore, ASpliceReplacesARangeAndGivesBackWhatItTookOut) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TProgramStore store = storeOf(abc);
-    const std::optional<Lines> taken = store.splice(c.first, c.count, c.lines);
-    ASSERT_TRUE(taken.has_value());
-    EXPECT_EQ(*taken, c.taken);
+    Lines taken;
+    ASSERT_TRUE(store.splice(c.first, c.count, c.lines, &taken));
+    EXPECT_EQ(taken, c.taken);
     EXPECT_EQ(linesOf(store), c.after);
     // Putting back what was taken over what came in undoes it.
-    ASSERT_TRUE(store.splice(c.first, static_cast<int32_t>(c.lines.size()), *taken).has_value());
+    ASSERT_TRUE(store.splice(c.first, static_cast<int32_t>(c.lines.size()), taken));
     EXPECT_EQ(linesOf(store), abc);
   }
 }
@@ -241,7 +241,7 @@ TEST(ProgramStore, ASpliceOutsideTheProgramOrBeyondTenThousandLinesChangesNothin
   for (const auto& c : refused) {
     SCOPED_TRACE(c.what);
     TProgramStore store = storeOf(numbered(c.size));
-    EXPECT_FALSE(store.splice(c.first, c.count, c.added).has_value());
+    EXPECT_FALSE(store.splice(c.first, c.count, c.added));
     EXPECT_EQ(linesOf(store), numbered(c.size));
   }
 
@@ -258,7 +258,7 @@ TEST(ProgramStore, ASpliceOutsideTheProgramOrBeyondTenThousandLinesChangesNothin
   for (const auto& c : taken) {
     SCOPED_TRACE(c.what);
     TProgramStore store = storeOf(numbered(c.size));
-    ASSERT_TRUE(store.splice(c.first, c.count, c.added).has_value());
+    ASSERT_TRUE(store.splice(c.first, c.count, c.added));
     EXPECT_EQ(store.count(), c.size - c.count + static_cast<int32_t>(c.added.size()));
     EXPECT_EQ(store.line(c.first), u"X");
   }
