@@ -43,13 +43,15 @@ bool TProgramStore::splice(int32_t first, int32_t count, std::vector<TText> line
   if (lines_.size() - removed + lines.size() > static_cast<size_t>(maxLines)) return false;
   const auto at = lines_.begin() + first;
   if (taken != nullptr) taken->assign(std::make_move_iterator(at), std::make_move_iterator(at + count));
+  // As many new lines as old ones take their places; the rest are put in
+  // after them, or the old lines left over go.
   const size_t common = std::min(removed, lines.size());
   const auto rest = lines.begin() + static_cast<std::ptrdiff_t>(common);
   std::move(lines.begin(), rest, at);
   if (lines.size() > removed) {
     lines_.insert(at + static_cast<std::ptrdiff_t>(common), std::make_move_iterator(rest),
                   std::make_move_iterator(lines.end()));
-  } else {
+  } else if (lines.size() < removed) {
     lines_.erase(at + static_cast<std::ptrdiff_t>(common), at + count);
   }
   return true;
