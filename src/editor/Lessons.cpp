@@ -14,19 +14,6 @@ constexpr size_t longestTypedLine = 39;
 
 enum class TSection { none, page, example, keys, output };
 
-std::vector<std::string_view> splitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
-  return lines;
-}
-
 std::string_view withoutEndSpaces(std::string_view line) {
   while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
   return line;
@@ -103,7 +90,7 @@ TLesson parseLesson(std::string_view text) {
   const auto endPage = [&] {
     if (section == TSection::page) lesson.pages.push_back(page.finish());
   };
-  for (const std::string_view raw : splitLines(text)) {
+  for (const std::string_view raw : embeddedLines(text)) {
     const std::string_view line = withoutEndSpaces(raw);
     if (line.starts_with("TITLE ") && lesson.title.empty()) {
       lesson.title = upperCase(widen(line.substr(6)));

@@ -26,16 +26,11 @@ struct TFileText {
   std::vector<std::pair<size_t, std::string>> problems;  // line, what is wrong
 };
 
+// A line's spaces at its end are not part of it.
 std::vector<std::string_view> splitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  std::vector<std::string_view> lines = embeddedLines(text);
+  for (std::string_view& line : lines) {
     while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
-    lines.push_back(line);
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
   }
   return lines;
 }
