@@ -66,20 +66,31 @@ bool TFullScreenEditor::replace(int32_t first, int32_t count, std::vector<TText>
     message_ = fullMessage;
     return false;
   }
-  if (record) {
-    undo_.push_back(TUndoStep{first, std::move(before), added, line_, column_});
-    if (undo_.size() > undoSteps) undo_.pop_front();
-  }
+  if (record) remember(first, std::move(before), added);
   changed_ = true;
   return true;
 }
 
+void TFullScreenEditor::remember(int32_t first, std::vector<TText> before, int32_t added) {
+  undo_.push_back(TUndoStep{first, std::move(before), added, line_, column_});
+  if (undo_.size() > undoSteps) undo_.pop_front();
+}
+
 // The cursor's line gets `newText`; typing in a row groups into one undo step.
+// On the empty row after the last line, the text is a new line.
 void TFullScreenEditor::replaceLine(TText newText) {
-  const bool grouped = typingGroup_ && line_ < program_.count();
-  std::vector<TText> lines;  // not a braced list, which would copy the text
-  lines.push_back(std::move(newText));
-  replace(line_, line_ < program_.count() ? 1 : 0, std::move(lines), !grouped);
+  if (line_ >= program_.count()) {
+    std::vector<TText> lines;  // not a braced list, which would copy the text
+    lines.push_back(std::move(newText));
+    replace(line_, 0, std::move(lines));
+    return;
+  }
+  TText old = program_.replace(line_, std::move(newText));
+  changed_ = true;
+  if (typingGroup_) return;
+  std::vector<TText> before;
+  before.push_back(std::move(old));
+  remember(line_, std::move(before), 1);
 }
 
 // ---------------------------------------------------------------- the cursor

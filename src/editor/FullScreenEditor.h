@@ -64,6 +64,8 @@ class TFullScreenEditor : public TFullScreenMode {
   // bar's message) when the program would have too many lines.
   bool replace(int32_t first, int32_t count, std::vector<TText> lines, bool record = true);
   void replaceLine(TText newText);
+  // An undo step: the lines `before` from `first` gave way to `added` lines.
+  void remember(int32_t first, std::vector<TText> before, int32_t added);
   void moveTo(int32_t line, int32_t column);
   void moveVertically(int32_t lines);
   void keepCursorInView();

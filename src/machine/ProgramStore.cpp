@@ -35,7 +35,10 @@ bool TProgramStore::remove(int64_t n) {
   return true;
 }
 
-void TProgramStore::replace(int32_t n, TText text) { lines_[static_cast<size_t>(n)] = std::move(text); }
+TText TProgramStore::replace(int32_t n, TText text) {
+  std::swap(lines_[static_cast<size_t>(n)], text);
+  return text;
+}
 
 bool TProgramStore::splice(int32_t first, int32_t count, std::vector<TText> lines, std::vector<TText>* taken) {
   if (first < 0 || count < 0 || first > this->count() - count) return false;

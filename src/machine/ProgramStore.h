@@ -48,8 +48,8 @@ class TProgramStore {
   // there is no line `n`.
   bool remove(int64_t n);
 
-  // Line `n`, which exists, gets `text`.
-  void replace(int32_t n, TText text);
+  // Line `n`, which exists, gets `text`; the text it had.
+  TText replace(int32_t n, TText text);
 
   // Replaces the `count` lines from `first` with `lines`: a split, a join,
   // a paste, a cut or an undo of the full-screen editor. False, and no

@@ -184,10 +184,10 @@ TEST(ProgramStore, RemoveTakesALineOutAndClosesTheGap) {
   EXPECT_EQ(full.line(9997), u"L9998");
 }
 
-TEST(ProgramStore, ReplaceChangesOneLineOnly) {
+TEST(ProgramStore, ReplaceChangesOneLineOnlyAndGivesBackWhatItHad) {
   TProgramStore store = storeOf({u"A", u"B", u"C"});
-  store.replace(1, u"X");
-  store.replace(2, u"");
+  EXPECT_EQ(store.replace(1, u"X"), u"B");
+  EXPECT_EQ(store.replace(2, u""), u"C");
   EXPECT_EQ(linesOf(store), (Lines{u"A", u"X", u""}));
 }
 
