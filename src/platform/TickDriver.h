@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
 
 namespace tundrix {
 
@@ -31,13 +30,13 @@ class TTickDriver {
   // Adds the time since the last count to what is owed. The first count,
   // and the first after forgetClock, adds nothing: they start the clock.
   void count(Time now) {
-    if (countedUntil_) owed_ += now - *countedUntil_;
-    countedUntil_ = now;
+    if (counting_) owed_ += now - countedUntil_;
+    countFrom(now);
   }
   // The same, what is owed kept from nothing to `mostOwed`.
   void count(Time now, Duration mostOwed) {
-    if (countedUntil_) owed_ = std::clamp(owed_ + (now - *countedUntil_), Duration{}, mostOwed);
-    countedUntil_ = now;
+    if (counting_) owed_ = std::clamp(owed_ + (now - countedUntil_), Duration{}, mostOwed);
+    countFrom(now);
   }
   // Takes one tick from what is owed; false when less than a tick is owed.
   bool takeTick() {
@@ -56,15 +55,22 @@ class TTickDriver {
   // Time counted that has not yet made a tick.
   Duration owed() const { return owed_; }
   // When the next tick is due on the grid; the clock must have started.
-  Time nextDue() const { return *countedUntil_ + (interval_ - owed_); }
+  Time nextDue() const { return countedUntil_ + (interval_ - owed_); }
   // The host's clock stopped for a while (a page hidden): the next count
   // adds nothing, and what was owed stays owed.
-  void forgetClock() { countedUntil_.reset(); }
+  void forgetClock() { counting_ = false; }
 
  private:
+  void countFrom(Time now) {
+    countedUntil_ = now;
+    counting_ = true;
+  }
+
   Duration interval_;
   Duration owed_{};
-  std::optional<Time> countedUntil_;
+  // Where the clock was last read, once it has been (`counting_`).
+  Time countedUntil_{};
+  bool counting_ = false;
 };
 
 // The key states of a host that hears of keys as presses and releases while
