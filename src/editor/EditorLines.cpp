@@ -108,7 +108,7 @@ void TEditorSystem::commandList(const TText& line) {
 }
 
 void TEditorSystem::printListedLine() {
-  const size_t width = decimal(store.count() - 1).size();
+  const auto width = static_cast<size_t>(decimalWidth(store.count() - 1));
   print(zeroPadded(listnow, width) + u" " + store.line(listnow));
 }
 

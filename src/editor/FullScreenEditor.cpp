@@ -56,7 +56,7 @@ const TText& TFullScreenEditor::text(int32_t line) const {
 }
 
 int32_t TFullScreenEditor::numberWidth() const {
-  return static_cast<int32_t>(decimal(std::max(program_.count() - 1, 0)).size());
+  return decimalWidth(std::max(program_.count() - 1, 0));
 }
 
 bool TFullScreenEditor::replace(int32_t first, int32_t count, std::vector<TText> lines, bool record) {

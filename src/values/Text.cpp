@@ -20,6 +20,13 @@ std::string narrow(TTextView text) {
 
 TText decimal(int64_t value) { return widen(std::to_string(value)); }
 
+int32_t decimalWidth(int64_t value) {
+  int32_t width = value < 0 ? 2 : 1;
+  // Divided while negative, so that the most negative number has a place too.
+  for (int64_t rest = value < 0 ? value : -value; rest <= -10; rest /= 10) ++width;
+  return width;
+}
+
 TText zeroPadded(int64_t value, size_t width) {
   TText digits = decimal(value);
   if (digits.size() < width) digits.insert(0, width - digits.size(), u'0');

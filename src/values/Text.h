@@ -30,6 +30,8 @@ std::string utf8FromText(TTextView text);
 
 // The decimal digits of a number, with a leading '-' when negative.
 TText decimal(int64_t value);
+// How many characters decimal(value) has.
+int32_t decimalWidth(int64_t value);
 
 // Whether `text` begins with `prefix`.
 inline bool beginsWith(TTextView text, TTextView prefix) { return text.substr(0, prefix.size()) == prefix; }

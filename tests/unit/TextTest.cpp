@@ -48,5 +48,16 @@ TEST(Text, UnitsAboveOneByteNarrowToAQuestionMark) {
   EXPECT_EQ(narrow(u"A\u0100B\uFFFF"), "A?B?");
 }
 
+// The width of a number as decimal writes it, at the ends of each digit count
+// and of the range.
+TEST(Text, DecimalWidthIsTheLengthOfTheDecimalDigits) {
+  const int64_t values[] = {0, 1, 9, 10, 99, 100, 9999, 10000, -1, -9, -10, -99, -100,
+                            INT64_MAX, INT64_MIN, INT64_MIN + 1, 999999999999999999, 1000000000000000000};
+  for (const int64_t value : values) {
+    SCOPED_TRACE(value);
+    EXPECT_EQ(decimalWidth(value), static_cast<int32_t>(decimal(value).size()));
+  }
+}
+
 }  // namespace
 }  // namespace tundrix
