@@ -84,6 +84,8 @@ class TInstruction {
   TVariable* get(TVarRef entry);
   // " Line " + ln + "."
   TText lineError() const;
+  // Ends the run with `message` + lineError.
+  [[gnu::cold, gnu::noinline]] void failOnLine(TText message) { data->runerror = std::move(message) + lineError(); }
   // Returns from a subroutine, or ends the program when no call is open:
   // the position to go on from.
   int32_t exiter();
@@ -103,7 +105,6 @@ class TInstruction {
   TVarTable& vars() { return data->vars; }
   const TFixedSlots& fixed() const { return data->fixed; }
   [[gnu::cold, gnu::noinline]] void fail(TText message) { data->runerror = std::move(message); }
-  [[gnu::cold, gnu::noinline]] void failOnLine(TText message) { data->runerror = std::move(message) + lineError(); }
   // Stores `name` + " not declared." + lineError.
   [[gnu::cold, gnu::noinline]] void notDeclared(TVarRef entry);
 };

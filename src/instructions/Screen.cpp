@@ -21,7 +21,7 @@ std::optional<size_t> pageSlot(TInstruction& instruction) {
   if (index == nullptr) return std::nullopt;
   const int32_t i = TInstruction::low32(index->toInt());
   if (i < 0 || i >= pageSlots) {
-    instruction.data->runerror = u"INDEX out of range." + instruction.lineError();
+    instruction.failOnLine(u"INDEX out of range.");
     return std::nullopt;
   }
   return static_cast<size_t>(i);
