@@ -121,6 +121,7 @@ TRunner::TSliceEnd TRunner::resumeSlice() {
 TRunner::TSliceEnd TRunner::continueSlice(int32_t counter) {
   TProgramData& d = data_;
   int32_t now = d.now;
+  TSliceEnd sliceEnd = TSliceEnd::goesOn;
   try {
     const memory::TSliceGuard budget;
     TSliceWatch watch;
@@ -128,33 +129,33 @@ TRunner::TSliceEnd TRunner::continueSlice(int32_t counter) {
       const int32_t chunkEnd = counter + watch.chunkLength();
       const TChunkEnd end =
           dispatchesBySwitch ? runChunk<true>(now, counter, chunkEnd) : runChunk<false>(now, counter, chunkEnd);
-      if (end == TChunkEnd::runError) break;
-      if (end == TChunkEnd::slowWaits || now >= d.codes || counter >= d.timing) {
-        d.now = now;
-        return TSliceEnd::goesOn;
+      if (end == TChunkEnd::runError) {
+        sliceEnd = TSliceEnd::runEnds;
+        break;
       }
+      if (end == TChunkEnd::slowWaits || now >= d.codes || counter >= d.timing) break;
       if (!watch.eventsDue()) continue;
       if (!platform_.waitsInsideTick()) {
         pausedSlice_ = counter;
-        d.now = now;
-        return TSliceEnd::goesOn;
+        break;
       }
       {
         const memory::TSlicePause windowEvents;
         platform_.keepAlive();
       }
-      if (platform_.keyHeld(vk::escape)) break;
-      if (platform_.closeRequested()) {
-        d.now = now;
-        return TSliceEnd::goesOn;
+      if (platform_.keyHeld(vk::escape)) {
+        sliceEnd = TSliceEnd::runEnds;
+        break;
       }
+      if (platform_.closeRequested()) break;
     }
   } catch (const std::bad_alloc&) {
     pausedSlice_.reset();
     d.runerror = u"Out of memory.";
+    sliceEnd = TSliceEnd::runEnds;
   }
   d.now = now;
-  return TSliceEnd::runEnds;
+  return sliceEnd;
 }
 
 // The kind alone does not tell the class: the step must be that class's too.
