@@ -13,4 +13,4 @@ done
 [ -d "$here/node_modules/playwright-core" ] || { echo "SKIP: no playwright-core (npm ci --prefix tests/web)"; exit 77; }
 command -v chromium >/dev/null 2>&1 || [ -n "${CHROMIUM:-}" ] || { echo "SKIP: no chromium"; exit 77; }
 cd "$here" || exit 1
-TUNDRIX_SITE="$site" TUNDRIX="$2" exec node --test --test-reporter=spec browser.test.mjs
+TUNDRIX_SITE="$site" TUNDRIX="$2" exec node --test --test-concurrency=1 --test-reporter=spec ./*.test.mjs
