@@ -1,6 +1,8 @@
 #include "editor/Editor.h"
 
 #include <chrono>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "editor/Archive.h"
@@ -61,6 +63,7 @@ void TEditorSystem::formPainter() {
   prgRunning = false;
   prgListing = false;
   resetMode();
+  printStartHints();
   painted = true;
   busy = false;
   if (options_.programFile) openStartFile(*options_.programFile);
@@ -91,6 +94,14 @@ void TEditorSystem::resetMode() {
   print(u"TYPE \"EXIT\" TO EXIT.");
   blankRow();
   print(u"EDITOR READY.");
+  blankRow();
+}
+
+void TEditorSystem::printStartHints() {
+  if (!options_.pageSession) return;
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(TProgramStore::programPath(workFolder, autosaveName), error)) return;
+  fs->txprintlnwrap(u"AUTOSAVE HOLDS YOUR LAST PROGRAM. TYPE LOAD AUTOSAVE.");
   blankRow();
 }
 
@@ -285,15 +296,24 @@ bool TEditorSystem::closeQuery() {
 
 bool TEditorSystem::autosaveForLater() {
   if (exited_ || data == nullptr) return true;
-  saveProgram(autosaveName);
-  return saveFailure_.empty();
+  return autosaveUnlessKept();
 }
 
 void TEditorSystem::closing() {
   if (exited_ || data == nullptr) return;
   exited_ = true;
   if (mode_) mode_->leaving();
+  if (options_.pageSession) {
+    autosaveUnlessKept();
+  } else {
+    saveProgram(autosaveName);
+  }
+}
+
+bool TEditorSystem::autosaveUnlessKept() {
+  if (programKept()) return true;
   saveProgram(autosaveName);
+  return saveFailure_.empty();
 }
 
 void TEditorSystem::commandMemory() {

@@ -73,9 +73,12 @@ class TEditorSystem : public TModeHost {
   // fails, the window stays open once and says so, and a second close (or
   // EXIT) in a row leaves without saving.
   bool closeQuery();
-  // Saves the program as AUTOSAVE, as closing the window would, and goes on
-  // (a browser page that is hidden or left). False when the save failed.
+  // Saves the program as AUTOSAVE, as closing the window would, unless it
+  // is as it was last loaded, saved or autosaved, and goes on (a browser
+  // page that is hidden). False when the save failed.
   bool autosaveForLater();
+  // The program is as it was last loaded, saved or autosaved.
+  bool programKept() const { return store.revision() == keptRevision_; }
   // The program's lines as SAVE writes them.
   std::vector<TText> programAsSaved() const;
 
@@ -123,6 +126,8 @@ class TEditorSystem : public TModeHost {
   void blankRow() { fs->txprintnext(); }
   void print(TTextView message) { fs->txprintln(message); }
   void printBetweenBlankRows(TTextView message);
+  // Rows under the banner at start-up that the session asks for.
+  void printStartHints();
 
   void commandMemory();
   // True when the program was emptied (its autosave did not fail).
@@ -167,6 +172,10 @@ class TEditorSystem : public TModeHost {
   // comes right after, leaves anyway.
   bool leaveUnsaved_ = false;
   TText saveFailure_;  // why the last save failed, or empty
+  // The store's revision when the program was last loaded or written to a file.
+  uint64_t keptRevision_ = 0;
+  // A page session's autosave, which leaves a kept program alone.
+  bool autosaveUnlessKept();
 
   std::unique_ptr<TRunner> runner_;
   TEditKeys editKeys_;

@@ -50,6 +50,7 @@ TText TEditorSystem::installProgram(const TText& name, TProgramRead read) {
   store.clear();
   if (!read.readable) return name + u" Loading Error.";
   store.assign(std::move(read.lines));
+  keptRevision_ = store.revision();
   return name + u" Loaded." + lineCount(store.count());
 }
 
@@ -74,6 +75,7 @@ TText TEditorSystem::saveProgram(const TText& name) {
     return name + u" Saving Error.";
   }
   if (name != autosaveName) lastSave = name;
+  keptRevision_ = store.revision();
   return name + u" Saved." + lineCount(store.count());
 }
 

@@ -13,6 +13,12 @@ struct TStartOptions {
   // run at once when `runProgramFile` is set.
   std::optional<std::filesystem::path> programFile{};
   bool runProgramFile = false;
+  // A browser page, hidden, shown, reloaded and left many times a day:
+  // - leaving or hiding it autosaves only a program that changed since it
+  //   was loaded, saved or autosaved, so that AUTOSAVE is never replaced by
+  //   a program that is in its file already;
+  // - a start that finds an AUTOSAVE says so under the banner.
+  bool pageSession = false;
 };
 
 }  // namespace tundrix

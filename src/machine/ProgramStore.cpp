@@ -15,10 +15,12 @@ bool TProgramStore::put(int64_t n, TText text) {
   if (n < 0) return false;
   if (n < count()) {
     lines_[static_cast<size_t>(n)] = std::move(text);
-    return true;
+  } else if (count() < maxLines) {
+    lines_.push_back(std::move(text));
+  } else {
+    return false;
   }
-  if (count() >= maxLines) return false;
-  lines_.push_back(std::move(text));
+  ++revision_;
   return true;
 }
 
@@ -26,17 +28,20 @@ TProgramStore::TInsert TProgramStore::insertEmpty(int64_t n) {
   if (count() >= longestLoad) return TInsert::full;
   if (n < 0 || n >= count()) return TInsert::outOfRange;
   lines_.emplace(lines_.begin() + n);
+  ++revision_;
   return TInsert::inserted;
 }
 
 bool TProgramStore::remove(int64_t n) {
   if (n < 0 || n >= count()) return false;
   lines_.erase(lines_.begin() + n);
+  ++revision_;
   return true;
 }
 
 TText TProgramStore::replace(int32_t n, TText text) {
   std::swap(lines_[static_cast<size_t>(n)], text);
+  ++revision_;
   return text;
 }
 
@@ -57,6 +62,7 @@ bool TProgramStore::splice(int32_t first, int32_t count, std::vector<TText> line
   } else if (lines.size() < removed) {
     lines_.erase(at + static_cast<std::ptrdiff_t>(common), at + count);
   }
+  ++revision_;
   return true;
 }
 
@@ -64,6 +70,7 @@ void TProgramStore::assign(std::vector<TText> lines) {
   if (lines.size() > static_cast<size_t>(maxLines)) lines.resize(static_cast<size_t>(maxLines));
   lines_.clear();
   lines_.insert(lines_.end(), std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end()));
+  ++revision_;
 }
 
 // ---------------------------------------------------------------- files

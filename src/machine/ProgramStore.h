@@ -33,6 +33,9 @@ class TProgramStore {
   std::span<const TText> lines() const { return lines_; }
   // Line `n`, which exists.
   const TText& line(int32_t n) const { return lines_[static_cast<size_t>(n)]; }
+  // Counts every change of the lines: two readings that are equal saw the
+  // same program.
+  uint64_t revision() const { return revision_; }
 
   // A typed line: line `n` gets `text`, or, when `n` is at or past the end,
   // `text` is appended. False, and nothing changes, when that would be the
@@ -59,7 +62,10 @@ class TProgramStore {
 
   // The program becomes `lines` (at most maxLines of them).
   void assign(std::vector<TText> lines);
-  void clear() { lines_.clear(); }
+  void clear() {
+    lines_.clear();
+    ++revision_;
+  }
 
   // ---------------------------------------------------------------- files
 
@@ -88,6 +94,7 @@ class TProgramStore {
 
  private:
   std::vector<TText> lines_;
+  uint64_t revision_ = 0;
 };
 
 }  // namespace tundrix

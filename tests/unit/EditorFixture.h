@@ -50,8 +50,9 @@ class EditorFixture : public ::testing::Test {
     std::filesystem::remove_all(documents);
     // An existing program folder: a new one would receive the examples.
     std::filesystem::create_directories(documents / "Tundrix Basic");
+    beforeStart(documents / "Tundrix Basic");
     platform.documents = documents.string();
-    form = std::make_unique<TForm1>(platform, TStartOptions{.seed = seed_});
+    form = std::make_unique<TForm1>(platform, startOptions());
     form->FormPaint();
     editor = form->editorSystem();
     ASSERT_NE(editor, nullptr);
@@ -61,6 +62,10 @@ class EditorFixture : public ::testing::Test {
     form.reset();
     std::filesystem::remove_all(documents);
   }
+
+  // What the machine is started with, and what its folder holds before.
+  virtual TStartOptions startOptions() const { return TStartOptions{.seed = seed_}; }
+  virtual void beforeStart(const std::filesystem::path& /*programFolder*/) {}
 
   TFullscreen& screen() { return *editor->fs; }
 

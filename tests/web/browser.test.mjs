@@ -142,6 +142,8 @@ test('Print Screen puts the picture on the clipboard as the window does', async 
   assert.equal(`${picture.width}x${picture.height}`, '1280x720');
   const expected = headlessPixels('line PRINTLINE 42\nidle\ntick 5\nkey PRTSCR', {}, { clipboard: true });
   assert.equal(differencesBesideTheCursor(Buffer.from(picture.rgb), expected), 0);
+  await page.waitForFunction(() => document.getElementById('status').textContent ===
+                             'The picture of the screen is on the clipboard.', null, { timeout: deadline });
   await context.close();
 });
 

@@ -62,9 +62,15 @@ constexpr double mostOwedWhileResting = 1000;
 constexpr uint64_t runMemory = uint64_t{1} << 30;
 constexpr const char* canvasSelector = "#screen";
 
+TStartOptions pageOptions() {
+  TStartOptions options;
+  options.pageSession = true;
+  return options;
+}
+
 struct TMachine {
   TWebPlatform platform;
-  TForm1 form{platform};
+  TForm1 form{platform, pageOptions()};
   TTickDriver<double> owedTicks{tickMilliseconds};  // by the page's clock
   int quietFrames = 0;
   bool resting = false;
@@ -224,8 +230,9 @@ EMSCRIPTEN_KEEPALIVE void tundrix_paste(const char* utf8) {
   machine->platform.pasted(utf8);
 }
 
-// The page is hidden (another tab, minimised): the program is kept as
-// AUTOSAVE and the storage brought up to date, in case it is never shown again.
+// The page is hidden (another tab, minimised): a program changed since it
+// was last loaded or saved is kept as AUTOSAVE and the storage brought up to
+// date, in case the page is never shown again.
 EMSCRIPTEN_KEEPALIVE void tundrix_page_hidden() {
   if (machine == nullptr || machine->ended) return;
   machine->platform.releaseAllKeys();

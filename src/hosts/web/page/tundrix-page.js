@@ -1,7 +1,7 @@
 // The page around the machine: the canvas, the browser's storage behind the
 // program folder, the clipboard, full screen, and the page bar that brings
 // files in and takes them out. Put before the machine's own script, whose
-// functions (FS, IDBFS, HEAPU8, ccall) it uses once they exist.
+// functions (FS, HEAPU8, ccall) it uses once they exist.
 
 var TundrixPage = (function () {
   'use strict';
@@ -86,16 +86,27 @@ var TundrixPage = (function () {
     }
   };
 
+  // Print Screen: the picture goes on the clipboard, and the page bar says
+  // whether the browser let it.
   page.copyPicture = function (pointer, width, height) {
-    if (typeof ClipboardItem === 'undefined' || !navigator.clipboard || !navigator.clipboard.write) return;
+    var refused = function () { say('The browser did not let the page put the picture on the clipboard.'); };
+    if (typeof ClipboardItem === 'undefined' || !navigator.clipboard || !navigator.clipboard.write) {
+      refused();
+      return;
+    }
     var pixels = new Uint8ClampedArray(HEAPU8.slice(pointer, pointer + width * height * 4));
     var big = document.createElement('canvas');
     big.width = width;
     big.height = height;
     big.getContext('2d').putImageData(new ImageData(pixels, width, height), 0, 0);
     big.toBlob(function (blob) {
-      if (!blob) return;
-      navigator.clipboard.write([new ClipboardItem({ 'image/png': blob })]).catch(function () {});
+      if (!blob) {
+        refused();
+        return;
+      }
+      navigator.clipboard.write([new ClipboardItem({ 'image/png': blob })]).then(function () {
+        say('The picture of the screen is on the clipboard.');
+      }, refused);
     }, 'image/png');
   };
 
@@ -108,9 +119,14 @@ var TundrixPage = (function () {
 
   // ---------------------------------------------------------------- the storage
 
-  // The program folder lives in the browser's IndexedDB; it is read before
-  // the machine starts. A browser that refuses (some private windows) still
-  // runs the machine, its files kept only while the page is open.
+  // The program folder lives in the browser's storage (storage.js), shared
+  // with the machine's other pages, and is read before the machine starts.
+  // A browser that refuses (some private windows) still runs the machine, its
+  // files kept only while the page is open.
+  var storage = null;
+  // The machine's other pages of this site, told when the storage changed.
+  var otherPages = null;
+
   function loadStorage() {
     addRunDependency('tundrix-storage');
     FS.mkdir(documentsFolder);
@@ -123,12 +139,17 @@ var TundrixPage = (function () {
       done(new Error('no IndexedDB'));
       return;
     }
-    try {
-      FS.mount(IDBFS, {}, documentsFolder);
-      FS.syncfs(true, done);
-    } catch (error) {
+    storage = new TundrixStorage.Folder(documentsFolder);
+    storage.sync(function (error) {
       done(error);
-    }
+      if (!error) listenToOtherPages();
+    });
+  }
+
+  function listenToOtherPages() {
+    if (typeof BroadcastChannel === 'undefined') return;
+    otherPages = new BroadcastChannel('tundrix-storage');
+    otherPages.onmessage = function () { page.saveToStorage(); };
   }
 
   // A page that is left may be gone before the browser's storage has taken
@@ -139,9 +160,11 @@ var TundrixPage = (function () {
 
   function keepLeftProgram() {
     try {
+      var time = FS.stat(autosaveFile).mtime.getTime();
+      if (storage && storage.known[autosaveFile] === time) return;  // the storage has it
       var bytes = FS.readFile(autosaveFile);
       var text = String.fromCharCode.apply(null, Array.from(bytes));
-      localStorage.setItem(leftProgramKey, JSON.stringify({ time: Date.now(), text: text }));
+      localStorage.setItem(leftProgramKey, JSON.stringify({ time: time, text: text }));
     } catch (error) {
       // No autosave, or no local storage: the browser's storage is all there is.
     }
@@ -158,7 +181,7 @@ var TundrixPage = (function () {
     if (!left || typeof left.text !== 'string') return;
     // Another page of the machine may have autosaved since.
     try {
-      if (FS.stat(autosaveFile).mtime.getTime() > left.time) return;
+      if (FS.stat(autosaveFile).mtime.getTime() >= left.time) return;
     } catch (error) {
       // No autosave yet.
     }
@@ -168,6 +191,7 @@ var TundrixPage = (function () {
     try {
       FS.mkdirTree(programFolder);
       FS.writeFile(autosaveFile, bytes);
+      FS.utime(autosaveFile, left.time, left.time);
     } catch (error) {
       return;
     }
@@ -179,17 +203,23 @@ var TundrixPage = (function () {
     element('storage-note').hidden = false;
   }
 
+  // Brings the storage and the program folder up to date with each other:
+  // after the machine wrote a file, and whenever another page did.
   page.saveToStorage = function () {
-    if (!page.storageKept) return;
+    if (!page.storageKept || !storage) return;
     if (page.saving) {
       saveAgain = true;
       return;
     }
     page.saving = true;
-    FS.syncfs(false, function (error) {
+    storage.sync(function (error, result) {
       page.saving = false;
       page.savesToStorage += 1;
-      if (error) say('The browser did not keep the last change to your files.');
+      if (error) {
+        say('The browser did not keep the last change to your files.');
+      } else if (result.sent > 0 && otherPages) {
+        otherPages.postMessage('changed');
+      }
       if (saveAgain) {
         saveAgain = false;
         page.saveToStorage();
@@ -410,7 +440,11 @@ var TundrixPage = (function () {
         _tundrix_page_hidden();
       } else {
         _tundrix_page_shown();
+        page.saveToStorage();  // what other pages wrote meanwhile
       }
+    });
+    window.addEventListener('focus', function () {
+      if (Module.calledRun) page.saveToStorage();
     });
     window.addEventListener('pagehide', function () {
       if (!Module.calledRun) return;

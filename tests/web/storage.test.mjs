@@ -1,0 +1,131 @@
+// The program folder in the browser's storage when several pages of the
+// machine are open, hidden, reloaded and closed: no saved program is lost.
+
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+
+import {
+  deadline, enterLine, launchBrowser, openMachine, readMachineFile, serveSite, storageSaved, waitIdle,
+} from './harness.mjs';
+
+let server;
+let browser;
+
+before(async () => {
+  server = await serveSite();
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+const program = (name) => `${name}.TundrixBasic.txt`;
+
+async function text(page, name) {
+  return (await readMachineFile(page, program(name)))?.toString('latin1') ?? null;
+}
+
+// Until the page's own folder holds the program (another page saved it).
+async function folderHolds(page, name) {
+  await page.waitForFunction((file) => FS.analyzePath('/documents/Tundrix Basic/' + file).exists, program(name),
+                             { timeout: deadline });
+}
+
+async function saveProgram(page, line, name) {
+  await enterLine(page, 'NEW');
+  await enterLine(page, line);
+  await enterLine(page, `SAVE ${name}`);
+  await storageSaved(page);
+}
+
+// As the browser tells a page that another tab went over it, and back.
+async function setVisibility(page, state) {
+  await page.evaluate((visibility) => {
+    Object.defineProperty(document, 'visibilityState', { value: visibility, configurable: true });
+    Object.defineProperty(document, 'hidden', { value: visibility === 'hidden', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, state);
+  await storageSaved(page);
+}
+
+function newContext() {
+  return browser.newContext({ viewport: { width: 1280, height: 800 } });
+}
+
+describe('two pages of one browser', () => {
+  test('keep each other\'s saves, and each sees what the other saved', async () => {
+    const context = await newContext();
+    const first = await openMachine(browser, server.url, { context });
+    const second = await openMachine(browser, server.url, { context });
+    await saveProgram(first, '10 PRINTLINE 1', 'FIRST');
+    await saveProgram(second, '10 PRINTLINE 2', 'SECOND');
+    await folderHolds(first, 'SECOND');
+    await folderHolds(second, 'FIRST');
+
+    const third = await openMachine(browser, server.url, { context });
+    assert.equal(await text(third, 'FIRST'), 'PRINTLINE 1\r\n');
+    assert.equal(await text(third, 'SECOND'), 'PRINTLINE 2\r\n');
+    await context.close();
+  });
+
+  test('a page that knew nothing of a closed page\'s saves keeps them when it writes', async () => {
+    const context = await newContext();
+    // The older page never hears of the newer one's saves.
+    const older = await openMachine(browser, server.url, { context, beforeLoad: () => { delete window.BroadcastChannel; } });
+    const newer = await openMachine(browser, server.url, { context });
+    await saveProgram(newer, '10 PRINTLINE "ONE"', 'WORK1');
+    await saveProgram(newer, '10 PRINTLINE "TWO"', 'WORK2');
+    await newer.close({ runBeforeUnload: true });
+
+    await enterLine(older, '10 PRINTLINE "OLDER"');
+    await enterLine(older, 'RUN');
+    await waitIdle(older);
+    await storageSaved(older);
+
+    const later = await openMachine(browser, server.url, { context });
+    assert.equal(await text(later, 'WORK1'), 'PRINTLINE "ONE"\r\n');
+    assert.equal(await text(later, 'WORK2'), 'PRINTLINE "TWO"\r\n');
+    assert.equal(await text(later, 'AUTOSAVE'), 'PRINTLINE "OLDER"\r\n');
+    await context.close();
+  });
+
+  test('of two changes to one file, the later is kept', async () => {
+    const context = await newContext();
+    const first = await openMachine(browser, server.url, { context });
+    const second = await openMachine(browser, server.url, { context });
+    await saveProgram(first, '10 PRINTLINE "EARLIER"', 'SAME');
+    await folderHolds(second, 'SAME');
+    await saveProgram(second, '10 PRINTLINE "LATER"', 'SAME');
+    await first.waitForFunction(() => /LATER/.test(new TextDecoder().decode(
+      FS.readFile('/documents/Tundrix Basic/SAME.TundrixBasic.txt'))), null, { timeout: deadline });
+    const third = await openMachine(browser, server.url, { context });
+    assert.equal(await text(third, 'SAME'), 'PRINTLINE "LATER"\r\n');
+    await context.close();
+  });
+});
+
+describe('a hidden page', () => {
+  test('autosaves only a program that changed since it was loaded', async () => {
+    const context = await newContext();
+    const page = await openMachine(browser, server.url, { context });
+    await enterLine(page, '10 PRINTLINE "MY WORK"');
+    await enterLine(page, 'LOAD BALL');
+    await waitIdle(page);
+    assert.equal(await text(page, 'AUTOSAVE'), 'PRINTLINE "MY WORK"\r\n');
+
+    await setVisibility(page, 'hidden');
+    await setVisibility(page, 'visible');
+    assert.equal(await text(page, 'AUTOSAVE'), 'PRINTLINE "MY WORK"\r\n', 'hiding kept the autosave');
+    await page.goto('about:blank');
+    const later = await openMachine(browser, server.url, { context });
+    assert.equal(await text(later, 'AUTOSAVE'), 'PRINTLINE "MY WORK"\r\n', 'leaving kept the autosave');
+
+    await enterLine(later, 'LOAD BALL');
+    await enterLine(later, '1 REM CHANGED');
+    await setVisibility(later, 'hidden');
+    assert.ok((await text(later, 'AUTOSAVE')).includes('\r\nREM CHANGED\r\n'), 'a changed program is autosaved');
+    await context.close();
+  });
+});
