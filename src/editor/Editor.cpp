@@ -264,7 +264,7 @@ void TEditorSystem::printLeaveUnsavedHint() {
 bool TEditorSystem::closeQuery() {
   if (exited_ || data == nullptr) return true;
   if (mode_) mode_->leaving();
-  const TText message = saveProgram(autosaveName);
+  const TText message = autosave();
   if (saveFailure_.empty() || leaveUnsaved_) {
     exited_ = true;
     return true;
@@ -285,7 +285,7 @@ bool TEditorSystem::closeQuery() {
 
 bool TEditorSystem::autosaveForLater() {
   if (exited_ || data == nullptr) return true;
-  saveProgram(autosaveName);
+  autosave();
   return saveFailure_.empty();
 }
 
@@ -293,7 +293,18 @@ void TEditorSystem::closing() {
   if (exited_ || data == nullptr) return;
   exited_ = true;
   if (mode_) mode_->leaving();
-  saveProgram(autosaveName);
+  autosave();
+}
+
+void TEditorSystem::stopEverything() {
+  if (prgRunning) {
+    if (runner_->paused()) runner_->dropPause();
+    prgExit();
+  }
+  prgListing = false;
+  commandLine_.dropPaste();
+  closeMode();
+  fs->cursorHide();
 }
 
 void TEditorSystem::commandMemory() {
@@ -313,6 +324,7 @@ bool TEditorSystem::commandNew() {
     return false;
   }
   lastSave.clear();
+  endSharedProgram();
   store.clear();
   print(u"New program ready.");
   blankRow();
