@@ -152,8 +152,8 @@
   // deflated ones inflated by the browser.
   function entryBytes(buffer, entry) {
     if (entry.flags & 1) return Promise.resolve({ fault: 'it is encrypted.' });
-    var sizeFault = refusal(entry.path.slice(entry.path.lastIndexOf('/') + 1), entry.size);
-    if (/larger than/.test(sizeFault)) return Promise.resolve({ fault: sizeFault });
+    // The machine tells a size it will not take before the name.
+    if (entry.size > largestImport) return Promise.resolve({ fault: refusal('X.bmp', entry.size) });
     var packed = packedBytes(buffer, entry);
     var unpacked;
     if (entry.method === 0) {

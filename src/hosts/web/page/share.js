@@ -196,7 +196,7 @@
       '  script.textContent = site.js;\n' +
       '  document.body.appendChild(script);\n' +
       '})();';
-  var machineScript = /<script src="tundrix\.js"><\/script>/;
+  var machineScript = /<script\b[^>]*\bsrc="tundrix\.js"[^>]*><\/script>/;
 
   // The site's page with the machine's script, its WebAssembly and the
   // program (as a link's fragment holds it) inside.
