@@ -101,6 +101,8 @@ TEST_F(WebFilesTest, TextInUtf8BecomesTheMachinesCharactersAndOtherTextStaysAsIt
       {"ISO-8859-1, not UTF-8", "PRINTLINE \"CAF\xC9\"\r\n", "PRINTLINE \"CAF\xC9\"\r\n"},
       {"ISO-8859-1 with a letter pair UTF-8 lacks", "\xE9t\xE9 \xC3\r\n", "\xE9t\xE9 \xC3\r\n"},
       {"tabs and a form feed", "A\tB\fC\r\n", "A\tB\fC\r\n"},
+      {"UTF-16, little end first", std::string("\xFF\xFE" "A\0\xE9\0\r\0\n\0", 10), "A\xE9\r\n"},
+      {"UTF-16, big end first", std::string("\xFE\xFF\0A\0\xE9", 6), "A\xE9"},
   };
   for (const Case& c : cases) {
     for (const char* name : {"T.TundrixBasic.txt", "T.txt"}) {
@@ -123,6 +125,7 @@ TEST_F(WebFilesTest, ACharacterTheMachineLacksIsNamedWithItsLineAndNothingComesI
       {"PRINTLINE \"CAF\xC3\x89 \xE2\x82\xAC\"\r\n", "line 1 has \"\xE2\x82\xAC\" (U+20AC)"},
       {"A\r\nB\nC\rD \xE2\x80\x9Cquoted\xE2\x80\x9D", "line 4 has \"\xE2\x80\x9C\" (U+201C)"},
       {"REM \xF0\x9F\x98\x80\r\n", "line 1 has \"\xF0\x9F\x98\x80\" (U+1F600)"},
+      {std::string("\xFF\xFE" "A\0\n\0\xAC\x20", 8), "line 2 has \"\xE2\x82\xAC\" (U+20AC)"},
   };
   for (const Case& c : cases) {
     const std::string answer = importFile(folder(), "GAME.TundrixBasic.txt", c.bytes, false);

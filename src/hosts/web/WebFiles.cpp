@@ -146,6 +146,21 @@ TMachineText fromUtf8(std::string_view bytes) {
   return text;
 }
 
+// A text in UTF-16 that begins with its byte-order mark (as some editors
+// save "Unicode" text), in UTF-8; none for other bytes.
+std::optional<std::string> utf8OfUtf16(std::string_view bytes) {
+  if (bytes.size() < 2 || bytes.size() % 2 != 0) return std::nullopt;
+  const bool little = bytes.starts_with("\xFF\xFE");
+  if (!little && !bytes.starts_with("\xFE\xFF")) return std::nullopt;
+  TText units;
+  for (size_t at = 2; at < bytes.size(); at += 2) {
+    const auto first = static_cast<unsigned char>(bytes[at]);
+    const auto second = static_cast<unsigned char>(bytes[at + 1]);
+    units.push_back(static_cast<char16_t>(little ? first | second << 8 : first << 8 | second));
+  }
+  return utf8FromText(units);
+}
+
 // The kind of file a name is for, whatever the case of its ending, and the
 // part before the ending.
 struct TNameParts {
@@ -224,6 +239,7 @@ std::string offeredName(std::string_view fileName) {
 }
 
 TMachineText machineText(std::string_view bytes) {
+  if (const std::optional<std::string> utf8 = utf8OfUtf16(bytes)) return machineText(*utf8);
   if (!looksLikeText(bytes)) return {{}, "it is not a text file."};
   if (bytes.starts_with(utf8Mark)) bytes.remove_prefix(utf8Mark.size());
   if (!isUtf8(bytes)) return {std::string(bytes), {}};

@@ -32,8 +32,9 @@ std::string importRefusal(std::string_view fileName, uint64_t size);
 std::string offeredName(std::string_view fileName);
 
 // A program's or a text file's bytes as the machine keeps them, one byte per
-// character (ISO-8859-1). UTF-8 is turned into those characters; bytes that
-// are not UTF-8 are taken as they are, as ISO-8859-1. `fault` says why the
+// character (ISO-8859-1). UTF-8 (or UTF-16 that begins with its byte-order
+// mark) is turned into those characters; bytes that are not UTF-8 are taken
+// as they are, as ISO-8859-1. `fault` says why the
 // bytes cannot be taken: they are not text (a NUL, or many control
 // characters), or a character has no byte of the machine's.
 struct TMachineText {
