@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -258,7 +259,10 @@ TEST_F(WebFilesTest, ASharedProgramComesInAsSaveWroteItAndRuns) {
   EXPECT_EQ(takeSharedProgram(*editor, "", shared), "it holds no program.");
   EXPECT_EQ(takeSharedProgram(*editor, std::string("REM\0\0\0", 6), shared), "it is not a program.");
   EXPECT_NE(takeSharedProgram(*editor, std::string(largestImport + 1, 'A'), shared).find("16 MB"), std::string::npos);
+  std::ofstream(documents / "blocked") << "a file where the folder would be";
+  EXPECT_EQ(takeSharedProgram(*editor, "PRINTLINE 2\r\n", documents / "blocked"), "its folder could not be made.");
   EXPECT_EQ(editor->store.line(0), u"REM") << "a refused program changes nothing";
+  EXPECT_EQ(editor->data->workFolder, shared / "2");
 }
 
 }  // namespace

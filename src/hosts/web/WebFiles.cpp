@@ -313,6 +313,7 @@ std::string takeSharedProgram(TEditorSystem& editor, std::string_view bytes, con
   for (int number = 1; folder.empty() || std::filesystem::exists(folder, error); ++number) {
     folder = sharedRoot / std::to_string(number);
   }
+  if (!std::filesystem::create_directories(folder, error)) return "its folder could not be made.";
   if (!editor.takeSharedProgram(std::move(lines), folder)) {
     return "the program in memory could not be autosaved, so it stays.";
   }
