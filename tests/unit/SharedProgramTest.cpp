@@ -136,5 +136,16 @@ TEST_F(SharedProgramTest, WhatRunsOrHasTheScreenStopsFirst) {
   EXPECT_EQ(fileBytes(own / "SECRET.txt"), "STRANGER'S\r\n");
 }
 
+TEST_F(SharedProgramTest, ItHasNoMoreLinesThanLoadTakes) {
+  std::vector<TText> lines(TProgramStore::longestLoad + 5, u"rem");
+  ASSERT_TRUE(editor->takeSharedProgram(lines, own));
+  EXPECT_EQ(editor->store.count(), TProgramStore::longestLoad);
+  EXPECT_EQ(editor->store.line(0), u"REM");
+  stopRun();
+  bool told = false;
+  for (int y = 0; y < textRows; ++y) told = told || row(y) == "ONLY THE FIRST 9999 LINES WERE LOADED.";
+  EXPECT_TRUE(told);
+}
+
 }  // namespace
 }  // namespace tundrix

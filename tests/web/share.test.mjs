@@ -174,11 +174,13 @@ describe('a stranger\'s program', () => {
     assert.notEqual(await readMachineFile(page, 'PICTURE.bmp'), null, 'the visitor has a bitmap');
     const before = await visitorsFiles(page);
 
-    // The link opens on the open page.
+    // The link opens on the open page, which takes it in without a reload.
+    await page.evaluate(() => { window.sameDocument = true; });
     await page.goto(linkOf(stranger));
     await sharedProgramTaken(page);
     await sharedFileWritten(page, 'SECRET.txt');
     await waitIdle(page);
+    assert.equal(await page.evaluate(() => window.sameDocument), true);
     assert.deepEqual(await sharedFile(page, 'SECRET.txt'), Buffer.from('STRANGER\r\n0\r\n'),
                      'TEXTFILELOAD found no SECRET, and TEXTFILESAVE wrote into its own folder');
     assert.equal(await sharedFile(page, 'AFTER.txt'), null, 'BITMAPLOAD found no PICTURE');
