@@ -33,6 +33,11 @@ class TCommandLine {
   void paste(TTextView text, TFullscreen& fs, TText& s);
   bool pasting() const { return !pasted_.empty() || refusedLine_.has_value(); }
   std::optional<TText> nextPastedLine();
+  // The rest of a paste is dropped.
+  void dropPaste() {
+    pasted_.clear();
+    refusedLine_.reset();
+  }
   // The pasted line that was refused, once its turn has come (counted from 0).
   std::optional<size_t> takeRefusal();
 

@@ -275,7 +275,7 @@ void TEditorSystem::printLeaveUnsavedHint() {
 bool TEditorSystem::closeQuery() {
   if (exited_ || data == nullptr) return true;
   if (mode_) mode_->leaving();
-  const TText message = saveProgram(autosaveName);
+  const TText message = autosave();
   if (saveFailure_.empty() || leaveUnsaved_) {
     exited_ = true;
     return true;
@@ -306,14 +306,25 @@ void TEditorSystem::closing() {
   if (options_.pageSession) {
     autosaveUnlessKept();
   } else {
-    saveProgram(autosaveName);
+    autosave();
   }
 }
 
 bool TEditorSystem::autosaveUnlessKept() {
   if (programKept()) return true;
-  saveProgram(autosaveName);
+  autosave();
   return saveFailure_.empty();
+}
+
+void TEditorSystem::stopEverything() {
+  if (prgRunning) {
+    if (runner_->paused()) runner_->dropPause();
+    prgExit();
+  }
+  prgListing = false;
+  commandLine_.dropPaste();
+  closeMode();
+  fs->cursorHide();
 }
 
 void TEditorSystem::commandMemory() {
@@ -333,6 +344,7 @@ bool TEditorSystem::commandNew() {
     return false;
   }
   lastSave.clear();
+  endSharedProgram();
   store.clear();
   print(u"New program ready.");
   blankRow();

@@ -82,6 +82,17 @@ class TEditorSystem : public TModeHost {
   // The program's lines as SAVE writes them.
   std::vector<TText> programAsSaved() const;
 
+  // A program that comes from someone else (a shared link) becomes the
+  // program in memory, without a name, and runs. Whatever runs, lists, is
+  // pasted or has the screen stops first, and the program in memory is
+  // autosaved as LOAD would. Until SAVE NAME keeps it, or LOAD or NEW
+  // replaces it, the program's data files and its autosaves live in
+  // `folder`, a folder of its own: it never reads or changes the files of
+  // the work folder. False, and nothing changes, when the autosave failed.
+  bool takeSharedProgram(std::vector<TText> lines, const std::filesystem::path& folder);
+  // The program in memory is a shared one, in the folder of its own.
+  bool holdsSharedProgram() const { return !sharedFolder_.empty(); }
+
   // The window closes by any other way than EXIT: the program is saved as
   // EXIT would save it, so that nothing typed is lost.
   void closing();
@@ -158,6 +169,14 @@ class TEditorSystem : public TModeHost {
   bool printSave(const TText& name);
   bool printSaveMessage(const TText& message);
   bool printAutosave();
+  // Saves the program as AUTOSAVE: into the shared program's own folder
+  // while it is in memory, into the work folder otherwise.
+  TText autosave();
+  TText saveProgramIn(const std::filesystem::path& folder, const TText& name);
+  // The shared program is kept or replaced: its files are the work folder's again.
+  void endSharedProgram();
+  // Stops a run, a listing, a paste and a full-screen mode, as a close does.
+  void stopEverything();
   void printLeaveUnsavedHint();
   void printInvalidFilename();
   void printListedLine();
@@ -176,6 +195,8 @@ class TEditorSystem : public TModeHost {
   uint64_t keptRevision_ = 0;
   // A page session's autosave, which leaves a kept program alone.
   bool autosaveUnlessKept();
+  // The folder of the shared program in memory; empty when there is none.
+  std::filesystem::path sharedFolder_;
 
   std::unique_ptr<TRunner> runner_;
   TEditKeys editKeys_;

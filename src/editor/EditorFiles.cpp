@@ -65,11 +65,22 @@ std::vector<TText> TEditorSystem::programAsSaved() const {
   return lines;
 }
 
+// SAVE NAME keeps a shared program: it is the visitor's from now on.
 TText TEditorSystem::saveProgram(const TText& name) {
+  TText message = saveProgramIn(workFolder, name);
+  if (saveFailure_.empty() && !store.empty()) endSharedProgram();
+  return message;
+}
+
+TText TEditorSystem::autosave() {
+  return saveProgramIn(holdsSharedProgram() ? sharedFolder_ : workFolder, autosaveName);
+}
+
+TText TEditorSystem::saveProgramIn(const std::filesystem::path& folder, const TText& name) {
   saveFailure_.clear();
   if (store.empty()) return u"No program to save.";
   const TFileWrite written =
-      TProgramStore::writeProgramFile(TProgramStore::programPath(workFolder, name), programAsSaved());
+      TProgramStore::writeProgramFile(TProgramStore::programPath(folder, name), programAsSaved());
   if (!written) {
     saveFailure_ = writeFailureReason(written.error);
     return name + u" Saving Error.";
@@ -89,7 +100,7 @@ bool TEditorSystem::printSaveMessage(const TText& message) {
   return false;
 }
 
-bool TEditorSystem::printAutosave() { return printSave(autosaveName); }
+bool TEditorSystem::printAutosave() { return printSaveMessage(autosave()); }
 
 void TEditorSystem::printInvalidFilename() {
   fs->txprintlnwrap(u"Invalid filename. (Only letters and numbers allowed.)");
@@ -132,6 +143,7 @@ bool TEditorSystem::loadNamed(const TText& name, const TText& remembered) {
   const bool cutShort = read.cutShort;
   const bool readable = read.readable;
   lastSave = cutShort ? TText() : name;
+  endSharedProgram();
   print(installProgram(name, std::move(read)));
   if (cutShort) print(u"Only the first 9999 lines were loaded.");
   return readable;
@@ -152,6 +164,41 @@ void TEditorSystem::openStartFile(const std::filesystem::path& path) {
   if (cutShort) print(u"Only the first 9999 lines were loaded.");
   blankRow();
   if (readable && options_.runProgramFile) commandRun(false);
+}
+
+bool TEditorSystem::takeSharedProgram(std::vector<TText> lines, const std::filesystem::path& folder) {
+  stopEverything();
+  blankRow();
+  if (!store.empty()) {
+    const bool saved = printAutosave();
+    blankRow();
+    if (!saved) {
+      print(u"Program kept.");
+      blankRow();
+      return false;
+    }
+  }
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  sharedFolder_ = folder;
+  data->workFolder = folder;
+  lastSave.clear();
+  const bool cutShort = lines.size() > static_cast<size_t>(TProgramStore::longestLoad);
+  if (cutShort) lines.resize(static_cast<size_t>(TProgramStore::longestLoad));
+  for (TText& line : lines) line = upperCase(trimSpaces(line));
+  store.assign(std::move(lines));
+  print(u"Shared program Loaded." + lineCount(store.count()));
+  if (cutShort) print(u"Only the first 9999 lines were loaded.");
+  print(u"SAVE NAME keeps it.");
+  blankRow();
+  commandRun(false);
+  return true;
+}
+
+void TEditorSystem::endSharedProgram() {
+  if (!holdsSharedProgram()) return;
+  sharedFolder_.clear();
+  data->workFolder = workFolder;
 }
 
 void TEditorSystem::commandSave(const TText& line) {

@@ -26,6 +26,7 @@ EM_JS(void, jsSaveToStorage, (), { TundrixPage.saveToStorage(); });
 EM_JS(void, jsSwitchFullscreen, (), { TundrixPage.switchFullscreen(); });
 EM_JS(void, jsShowTitle, (const char* title), { document.title = UTF8ToString(title); });
 EM_JS(void, jsEnded, (), { TundrixPage.ended(); });
+EM_JS(void, jsShowShared, (int shared), { if (TundrixPage.showShared) TundrixPage.showShared(shared != 0); });
 EM_JS(void, jsTicked, (double ticks, int working, int resting), {
   TundrixPage.ticks = ticks;
   TundrixPage.working = working != 0;
@@ -78,6 +79,7 @@ struct TMachine {
   uint64_t savedChanges = 0;
   double ticks = 0;
   std::string title;
+  bool shared = false;  // the page has been told a shared program is in memory
   bool ended = false;
 };
 
@@ -93,6 +95,12 @@ void showTitle() {
   const TEditorSystem* editor = machine->form.editorSystem();
   std::string title = "Tundrix Basic";
   if (editor != nullptr && !editor->lastSave.empty()) title += " - " + narrow(editor->lastSave);
+  const bool shared = editor != nullptr && editor->holdsSharedProgram();
+  if (shared) title += " - a shared program: SAVE NAME keeps it";
+  if (shared != machine->shared) {
+    machine->shared = shared;
+    jsShowShared(shared ? 1 : 0);
+  }
   if (title == machine->title) return;
   machine->title = title;
   jsShowTitle(title.c_str());
@@ -263,6 +271,50 @@ EMSCRIPTEN_KEEPALIVE const char* tundrix_import(const char* name, const uint8_t*
                                                                  static_cast<size_t>(std::max(size, 0))),
                       replace != 0);
   saveChangesToStorage();
+  return answer.c_str();
+}
+
+// Why a file of this name and size cannot come in, before its bytes are
+// read ("" when it may); the size is a double, as large as a page's File.
+EMSCRIPTEN_KEEPALIVE const char* tundrix_import_refusal(const char* name, double size) {
+  static std::string answer;
+  answer = importRefusal(name, size < 0 ? 0 : static_cast<uint64_t>(size));
+  return answer.c_str();
+}
+
+// A name the machine could use for a file a browser named, or "".
+EMSCRIPTEN_KEEPALIVE const char* tundrix_offered_name(const char* name) {
+  static std::string answer;
+  answer = offeredName(name);
+  return answer.c_str();
+}
+
+// A file of a zip of the program folder, by its path in the zip; answers as
+// tundrix_import does.
+EMSCRIPTEN_KEEPALIVE const char* tundrix_import_zip_entry(const char* path, const uint8_t* bytes, int size,
+                                                          int replace) {
+  static std::string answer;
+  const TEditorSystem* editor = machine != nullptr ? machine->form.editorSystem() : nullptr;
+  if (editor == nullptr) return "THE MACHINE HAS ENDED.";
+  answer = importZipEntry(editor->workFolder, path,
+                          std::string_view(reinterpret_cast<const char*>(bytes), static_cast<size_t>(std::max(size, 0))),
+                          replace != 0);
+  saveChangesToStorage();
+  return answer.c_str();
+}
+
+// A program from a shared link, as SAVE wrote it: it becomes the program in
+// memory and runs, with a folder of its own. "" when it runs, else why not.
+EMSCRIPTEN_KEEPALIVE const char* tundrix_take_shared(const uint8_t* bytes, int size) {
+  static std::string answer;
+  TEditorSystem* editor = machine != nullptr && !machine->ended ? machine->form.editorSystem() : nullptr;
+  if (editor == nullptr) return "THE MACHINE HAS ENDED.";
+  wake();
+  answer = takeSharedProgram(*editor, std::string_view(reinterpret_cast<const char*>(bytes),
+                                                       static_cast<size_t>(std::max(size, 0))));
+  machine->platform.showPresented();
+  saveChangesToStorage();
+  showTitle();
   return answer.c_str();
 }
 

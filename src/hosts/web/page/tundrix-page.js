@@ -1,7 +1,8 @@
 // The page around the machine: the canvas, the browser's storage behind the
-// program folder, the clipboard, full screen, and the page bar that brings
-// files in and takes them out. Put before the machine's own script, whose
-// functions (FS, HEAPU8, ccall) it uses once they exist.
+// program folder, the clipboard, full screen and the page bar's status (files
+// in and out are files.js's, shared programs share.js's). Put before the
+// machine's own script, whose functions (FS, HEAPU8, ccall) it uses once they
+// exist.
 
 var TundrixPage = (function () {
   'use strict';
@@ -34,6 +35,9 @@ var TundrixPage = (function () {
   function say(text) {
     if (statusLine) statusLine.textContent = text;
   }
+  page.say = say;
+  page.programFolder = programFolder;
+  page.programSuffix = programSuffix;
 
   // ---------------------------------------------------------------- the screen
 
@@ -227,169 +231,6 @@ var TundrixPage = (function () {
     });
   };
 
-  // ---------------------------------------------------------------- files in
-
-  function importOne(file) {
-    return file.arrayBuffer().then(function (buffer) {
-      var bytes = new Uint8Array(buffer);
-      var pointer = _malloc(Math.max(bytes.length, 1));
-      HEAPU8.set(bytes, pointer);
-      var call = function (replace) {
-        return ccall('tundrix_import', 'string', ['string', 'number', 'number', 'number'],
-                     [file.name, pointer, bytes.length, replace ? 1 : 0]);
-      };
-      var answer = call(false);
-      if (answer === 'EXISTS') {
-        answer = window.confirm('Replace ' + file.name + ' in the program folder?') ? call(true) : 'kept the one there.';
-      }
-      _free(pointer);
-      return answer === '' ? null : file.name + ': ' + answer;
-    });
-  }
-
-  function importFiles(files) {
-    var list = Array.prototype.slice.call(files);
-    if (list.length === 0) return Promise.resolve();
-    return list.reduce(function (chain, file) {
-      return chain.then(function (faults) {
-        return importOne(file).then(function (fault) { return fault ? faults.concat([fault]) : faults; });
-      });
-    }, Promise.resolve([])).then(function (faults) {
-      var taken = list.length - faults.length;
-      var programs = list.filter(function (file) { return file.name.endsWith(programSuffix); });
-      var told = taken + (taken === 1 ? ' file' : ' files') + ' imported.';
-      if (programs.length === 1 && faults.length === 0) {
-        told += ' Type LOAD ' + programs[0].name.slice(0, -programSuffix.length) + ' to load it.';
-      }
-      say(faults.length ? faults.join(' ') + (taken ? ' ' + told : '') : told);
-      canvas.focus();
-    });
-  }
-
-  // ---------------------------------------------------------------- files out
-
-  function download(name, bytes, type) {
-    var url = URL.createObjectURL(new Blob([bytes], { type: type }));
-    var link = document.createElement('a');
-    link.href = url;
-    link.download = name;
-    document.body.appendChild(link);
-    link.click();
-    link.remove();
-    setTimeout(function () { URL.revokeObjectURL(url); }, 60000);
-  }
-
-  function exportProgram() {
-    var path = ccall('tundrix_export_program', 'string', [], []);
-    if (!path) {
-      say('There is no program to export.');
-    } else {
-      download(path.slice(path.lastIndexOf('/') + 1), FS.readFile(path), 'text/plain');
-      say('');
-    }
-    canvas.focus();
-  }
-
-  // Every file of the program folder, its subfolders too, but for the
-  // temporary files of saves.
-  function folderFiles(folder, inZip, files) {
-    FS.readdir(folder).forEach(function (name) {
-      if (name === '.' || name === '..' || name.endsWith('.part')) return;
-      var path = folder + '/' + name;
-      var stat = FS.stat(path);
-      if (FS.isDir(stat.mode)) {
-        folderFiles(path, inZip + name + '/', files);
-      } else {
-        files.push({ name: inZip + name, bytes: FS.readFile(path), modified: new Date(stat.mtime) });
-      }
-    });
-    return files;
-  }
-
-  function exportFolder() {
-    var files;
-    try {
-      files = folderFiles(programFolder, 'Tundrix Basic/', []);
-    } catch (error) {
-      files = [];
-    }
-    download('Tundrix Basic.zip', zipOf(files), 'application/zip');
-    say(files.length + (files.length === 1 ? ' file' : ' files') + ' exported.');
-    canvas.focus();
-  }
-
-  // ---------------------------------------------------------------- a zip file
-
-  var crcTable = (function () {
-    var table = new Uint32Array(256);
-    for (var n = 0; n < 256; n++) {
-      var c = n;
-      for (var k = 0; k < 8; k++) c = c & 1 ? 0xEDB88320 ^ (c >>> 1) : c >>> 1;
-      table[n] = c >>> 0;
-    }
-    return table;
-  })();
-
-  function crc32(bytes) {
-    var crc = 0xFFFFFFFF;
-    for (var i = 0; i < bytes.length; i++) crc = crcTable[(crc ^ bytes[i]) & 0xFF] ^ (crc >>> 8);
-    return (crc ^ 0xFFFFFFFF) >>> 0;
-  }
-
-  function dosTime(date) {
-    return (date.getHours() << 11) | (date.getMinutes() << 5) | (date.getSeconds() >> 1);
-  }
-
-  function dosDate(date) {
-    return (Math.max(date.getFullYear() - 1980, 0) << 9) | ((date.getMonth() + 1) << 5) | date.getDate();
-  }
-
-  // The fields a file's local header and its entry in the central directory
-  // share, from `at` on: flags, method, time, date, CRC, sizes, name length.
-  function setSharedFields(view, at, file, name, crc) {
-    view.setUint16(at, 0x0800, true);  // names in UTF-8
-    view.setUint16(at + 2, 0, true);  // stored
-    view.setUint16(at + 4, dosTime(file.modified), true);
-    view.setUint16(at + 6, dosDate(file.modified), true);
-    view.setUint32(at + 8, crc, true);
-    view.setUint32(at + 12, file.bytes.length, true);
-    view.setUint32(at + 16, file.bytes.length, true);
-    view.setUint16(at + 20, name.length, true);
-  }
-
-  // The files stored as they are (no compression), names in UTF-8.
-  function zipOf(files) {
-    var parts = [];
-    var central = [];
-    var offset = 0;
-    var encoder = new TextEncoder();
-    files.forEach(function (file) {
-      var name = encoder.encode(file.name);
-      var crc = crc32(file.bytes);
-      var header = new DataView(new ArrayBuffer(30));
-      header.setUint32(0, 0x04034B50, true);
-      header.setUint16(4, 20, true);
-      setSharedFields(header, 6, file, name, crc);
-      var entry = new DataView(new ArrayBuffer(46));
-      entry.setUint32(0, 0x02014B50, true);
-      entry.setUint16(4, 20, true);
-      entry.setUint16(6, 20, true);
-      setSharedFields(entry, 8, file, name, crc);
-      entry.setUint32(42, offset, true);
-      parts.push(header, name, file.bytes);
-      central.push(entry, name);
-      offset += 30 + name.length + file.bytes.length;
-    });
-    var centralSize = central.reduce(function (size, part) { return size + part.byteLength; }, 0);
-    var end = new DataView(new ArrayBuffer(22));
-    end.setUint32(0, 0x06054B50, true);
-    end.setUint16(8, files.length, true);
-    end.setUint16(10, files.length, true);
-    end.setUint32(12, centralSize, true);
-    end.setUint32(16, offset, true);
-    return new Blob(parts.concat(central, [end]));
-  }
-
   // ---------------------------------------------------------------- the page
 
   function setUp() {
@@ -410,27 +251,8 @@ var TundrixPage = (function () {
     element('stage').addEventListener('pointerdown', function () { canvas.focus(); });
     document.addEventListener('paste', onPaste);
 
-    var picker = element('picker');
-    element('import').addEventListener('click', function () { picker.click(); });
-    picker.addEventListener('change', function () {
-      importFiles(picker.files).then(function () { picker.value = ''; });
-    });
-    element('export-program').addEventListener('click', exportProgram);
-    element('export-folder').addEventListener('click', exportFolder);
     element('fullscreen').addEventListener('click', page.switchFullscreen);
     element('restart').addEventListener('click', function () { location.reload(); });
-
-    var stage = element('stage');
-    window.addEventListener('dragover', function (event) {
-      event.preventDefault();
-      stage.classList.add('dropping');
-    });
-    window.addEventListener('dragleave', function () { stage.classList.remove('dropping'); });
-    window.addEventListener('drop', function (event) {
-      event.preventDefault();
-      stage.classList.remove('dropping');
-      if (event.dataTransfer) importFiles(event.dataTransfer.files);
-    });
 
     // Hidden, the program is kept as AUTOSAVE and the storage brought up to
     // date; left, the machine closes as a window does.
