@@ -107,7 +107,7 @@ const places = { '-': 'Minus', '=': 'Equal', '[': 'BracketLeft', ']': 'BracketRi
                  ' ': 'Space' };
 
 // The key of a US keyboard that types the character, and whether Shift is held.
-function keyOf(character) {
+export function keyOf(character) {
   if (/[a-z]/.test(character)) return { key: 'Key' + character.toUpperCase(), shift: false };
   if (/[A-Z]/.test(character)) return { key: 'Key' + character, shift: false };  // the machine types capitals
   if (/[0-9]/.test(character)) return { key: 'Digit' + character, shift: false };
