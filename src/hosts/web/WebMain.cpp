@@ -296,7 +296,8 @@ EMSCRIPTEN_KEEPALIVE void tundrix_paste(const char* utf8) {
 // A character typed into the page's text field.
 EMSCRIPTEN_KEEPALIVE void tundrix_type_character(int codePoint) {
   if (machine == nullptr || machine->ended || codePoint < 0) return;
-  wake();
+  wake();  // which may end the machine
+  if (machine->ended) return;
   machine->platform.typeCharacter(static_cast<char32_t>(codePoint));
 }
 
@@ -304,6 +305,7 @@ EMSCRIPTEN_KEEPALIVE void tundrix_type_character(int codePoint) {
 EMSCRIPTEN_KEEPALIVE void tundrix_pad_key(const char* code, int down) {
   if (machine == nullptr || machine->ended) return;
   wake();
+  if (machine->ended) return;
   machine->platform.padKey(code, down != 0);
 }
 

@@ -127,6 +127,8 @@
       if (!composing && field.selectionStart !== field.value.length) keepOnlyTheKeptCharacter();
     });
     Array.prototype.forEach.call(pad.querySelectorAll('button[data-code]'), setUpPadKey);
+    // Touched, it leaves the focus where the keyboard is; clicked, it switches.
+    padSwitch.addEventListener('pointerdown', function (event) { event.preventDefault(); });
     padSwitch.addEventListener('click', switchPad);
     if (fieldShown()) page.focusMachine();
   }
