@@ -46,12 +46,15 @@
     field.setSelectionRange(kept.length, kept.length);
   }
 
-  // What the field holds beyond the kept character is typed; a field that
-  // lost the kept character was asked to delete: Backspace.
+  // What the field holds beside the kept character is typed (before it or
+  // after it, wherever the caret was); a field that lost the kept character
+  // was asked to delete: Backspace.
   function takeFieldText() {
     var text = field.value;
     if (text.slice(0, kept.length) === kept) {
       typeText(text.slice(kept.length));
+    } else if (text.slice(-kept.length) === kept) {
+      typeText(text.slice(0, -kept.length));
     } else {
       tapKey('Backspace');
       typeText(text);
@@ -122,10 +125,6 @@
     field.addEventListener('compositionstart', function () { composing = true; });
     field.addEventListener('compositionend', onCompositionEnd);
     field.addEventListener('paste', onPaste);
-    // A caret moved by a touch would leave the kept character behind it.
-    field.addEventListener('select', function () {
-      if (!composing && field.selectionStart !== field.value.length) keepOnlyTheKeptCharacter();
-    });
     Array.prototype.forEach.call(pad.querySelectorAll('button[data-code]'), setUpPadKey);
     // Touched, it leaves the focus where the keyboard is; clicked, it switches.
     padSwitch.addEventListener('pointerdown', function (event) { event.preventDefault(); });
