@@ -1,5 +1,8 @@
 #include "platform/TickDriver.h"
 
+#include <optional>
+#include <utility>
+
 namespace tundrix {
 
 void TKeyLatch::press(int key) {
@@ -37,5 +40,42 @@ void TKeyLatch::releaseAll() {
 bool TKeyLatch::held(int key) const { return valid(key) && held_[static_cast<size_t>(key)]; }
 
 bool TKeyLatch::anyHeld() const { return std::find(held_.begin(), held_.end(), true) != held_.end(); }
+
+void TOrderedKeyLatch::press(int key) {
+  if (!valid(key) || std::exchange(heard_[static_cast<size_t>(key)], true)) return;
+  events_.push_back({key, true});
+}
+
+void TOrderedKeyLatch::release(int key) {
+  if (!valid(key) || !std::exchange(heard_[static_cast<size_t>(key)], false)) return;
+  events_.push_back({key, false});
+}
+
+void TOrderedKeyLatch::beforeTick() {
+  std::optional<int> pressed;
+  while (!events_.empty()) {
+    const TEvent event = events_.front();
+    if (pressed && (event.press || event.key != *pressed)) return;
+    if (event.press && seenHeld_[static_cast<size_t>(event.key)]) return;
+    events_.pop_front();
+    if (event.press) {
+      latch_.press(event.key);
+      pressed = event.key;
+    } else {
+      latch_.release(event.key);
+    }
+  }
+}
+
+void TOrderedKeyLatch::polled() {
+  for (int key = 0; key < keyCount; ++key) seenHeld_[static_cast<size_t>(key)] = latch_.held(key);
+  latch_.polled();
+}
+
+void TOrderedKeyLatch::releaseAll() {
+  latch_.releaseAll();
+  events_.clear();
+  heard_.fill(false);
+}
 
 }  // namespace tundrix

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 
 namespace tundrix {
 
@@ -98,6 +99,46 @@ class TKeyLatch {
   // Pressed since the last tick; and of those, let go again.
   std::array<bool, keyCount> unread_{};
   std::array<bool, keyCount> releaseAfterTick_{};
+};
+
+
+// The keys of a host that hears of keys as events between ticks, handed to
+// the ticks in the order they were heard, so that a burst of keys (an
+// on-screen keyboard, dictation, a key tapped twice within a tick) is seen
+// as the same keys typed one by one. Before each tick the events are taken
+// in order until the next one would be a second press in that tick, or
+// anything but the letting go of the key just pressed, or the press of a key
+// the last tick saw held (which must first be seen up). A key pressed and let
+// go before a tick read it is held for that tick, as TKeyLatch keeps it.
+class TOrderedKeyLatch {
+ public:
+  // A press of a key already held, or a release of a key that is up (by the
+  // events heard so far), is no event.
+  void press(int key);
+  void release(int key);
+  // A tick is about to read the keys: the events it sees are taken.
+  void beforeTick();
+  // A tick has read the keys.
+  void polled();
+  // No key stays held, and the events not yet taken are dropped.
+  void releaseAll();
+  bool held(int key) const { return latch_.held(key); }
+  // Some key is held, or heard and not yet taken.
+  bool anyHeld() const { return latch_.anyHeld() || !events_.empty(); }
+
+ private:
+  struct TEvent {
+    int key;
+    bool press;
+  };
+  static constexpr int keyCount = 256;
+  static bool valid(int key) { return key >= 0 && key < keyCount; }
+
+  TKeyLatch latch_;
+  std::deque<TEvent> events_;
+  // Each key as the events heard so far leave it, and as the last tick saw it.
+  std::array<bool, keyCount> heard_{};
+  std::array<bool, keyCount> seenHeld_{};
 };
 
 }  // namespace tundrix

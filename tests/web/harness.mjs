@@ -87,16 +87,18 @@ export async function waitIdle(page) {
   await waitTicks(page, 5);
 }
 
-// Held for one tick, let go for one tick, as the headless machine types.
-// Shift or Control stays down while the key is seen let go: the machine
-// counts a held key per character it types.
+// A tap, typed as the headless machine types it: held for a tick, then let
+// go. The key goes down and up at once, inside its modifiers; the page hands
+// the events to the ticks in order, one new key a tick, so the machine sees
+// Shift or Control held when the key goes down and let go after it. Waiting
+// for the ticks afterwards, rather than holding the key across a round trip
+// to the browser, keeps a slow machine from repeating the key.
 export async function pressKey(page, key, modifiers = []) {
   for (const modifier of modifiers) await page.keyboard.down(modifier);
   await page.keyboard.down(key);
-  await waitTicks(page, 1);
   await page.keyboard.up(key);
-  await waitTicks(page, 1);
   for (const modifier of modifiers.slice().reverse()) await page.keyboard.up(modifier);
+  await waitTicks(page, 2 * modifiers.length + 2);
 }
 
 const shifted = { '!': '1', '@': '2', '#': '3', '$': '4', '%': '5', '^': '6', '&': '7', '*': '8', '(': '9', ')': '0',
@@ -107,7 +109,7 @@ const places = { '-': 'Minus', '=': 'Equal', '[': 'BracketLeft', ']': 'BracketRi
                  ' ': 'Space' };
 
 // The key of a US keyboard that types the character, and whether Shift is held.
-function keyOf(character) {
+export function keyOf(character) {
   if (/[a-z]/.test(character)) return { key: 'Key' + character.toUpperCase(), shift: false };
   if (/[A-Z]/.test(character)) return { key: 'Key' + character, shift: false };  // the machine types capitals
   if (/[0-9]/.test(character)) return { key: 'Digit' + character, shift: false };

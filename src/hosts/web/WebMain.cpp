@@ -18,6 +18,7 @@
 #include "hosts/web/WebPlatform.h"
 #include "platform/TextFiles.h"
 #include "platform/TickDriver.h"
+#include "screen/Fullscreen320.h"
 #include "values/MemoryBudget.h"
 
 // The page's side (tundrix-page.js).
@@ -27,6 +28,12 @@ EM_JS(void, jsSwitchFullscreen, (), { TundrixPage.switchFullscreen(); });
 EM_JS(void, jsShowTitle, (const char* title), { document.title = UTF8ToString(title); });
 EM_JS(void, jsEnded, (), { TundrixPage.ended(); });
 EM_JS(void, jsShowShared, (int shared), { if (TundrixPage.showShared) TundrixPage.showShared(shared != 0); });
+// The screen's text for a screen reader (access.js): 22 rows of 40
+// characters, the cursor's row, and whether the machine waits at the command
+// line.
+EM_JS(void, jsShowText, (const char* rows, int cursorRow, int atCommandLine), {
+  if (TundrixPage.showText) TundrixPage.showText(UTF8ToString(rows), cursorRow, atCommandLine != 0);
+});
 EM_JS(void, jsTicked, (double ticks, int working, int resting), {
   TundrixPage.ticks = ticks;
   TundrixPage.working = working != 0;
@@ -62,6 +69,8 @@ constexpr double mostOwedWhileResting = 1000;
 // and the machine itself needs some of it.
 constexpr uint64_t runMemory = uint64_t{1} << 30;
 constexpr const char* canvasSelector = "#screen";
+// The text field under the screen that phones type into (input.js).
+constexpr const char* fieldSelector = "#typing";
 
 TStartOptions pageOptions() {
   TStartOptions options;
@@ -80,6 +89,11 @@ struct TMachine {
   double ticks = 0;
   std::string title;
   bool shared = false;  // the page has been told a shared program is in memory
+  // The text last sent to the page, with the cursor's row and whether the
+  // machine waited at the command line.
+  std::string shownText;
+  int shownCursorRow = -1;
+  bool shownAtCommandLine = false;
   bool ended = false;
 };
 
@@ -106,6 +120,51 @@ void showTitle() {
   jsShowTitle(title.c_str());
 }
 
+// Nothing runs, lists or pastes, and no full-screen mode is open: the
+// machine waits for a command.
+bool atCommandLine() {
+  const TEditorSystem* editor = machine->form.editorSystem();
+  return editor != nullptr && !machine->form.working() && editor->mode() == nullptr;
+}
+
+// The font's one sign beyond ASCII is the copyright sign; the page takes
+// UTF-8. Other glyphs are a program's own pictures.
+void appendReadable(std::string& text, uint8_t glyph) {
+  constexpr uint8_t copyrightGlyph = 3;
+  if (glyph >= 32 && glyph <= 126) {
+    text.push_back(static_cast<char>(glyph));
+  } else if (glyph == copyrightGlyph) {
+    text += "\u00A9";
+  } else {
+    text.push_back('?');
+  }
+}
+
+// The page gets the screen's text only when it, the cursor's row or the
+// command line's waiting changed. The blinking cursor ('_') is not text.
+void showText() {
+  constexpr uint8_t cursorGlyph = '_';
+  const TEditorSystem* editor = machine->form.editorSystem();
+  if (editor == nullptr) return;
+  const TFullscreen& screen = *editor->fs;
+  const size_t cursorCell = static_cast<size_t>(screen.cursorY) * textColumns + static_cast<size_t>(screen.cursorX);
+  std::string text;
+  text.reserve(screen.mapLetter.size());
+  for (size_t cell = 0; cell < screen.mapLetter.size(); ++cell) {
+    const uint8_t glyph = screen.mapLetter[cell].b;
+    appendReadable(text, cell == cursorCell && glyph == cursorGlyph ? ' ' : glyph);
+  }
+  const int cursorRow = screen.cursorY;
+  const bool waiting = atCommandLine();
+  if (text == machine->shownText && cursorRow == machine->shownCursorRow && waiting == machine->shownAtCommandLine) {
+    return;
+  }
+  machine->shownText = std::move(text);
+  machine->shownCursorRow = cursorRow;
+  machine->shownAtCommandLine = waiting;
+  jsShowText(machine->shownText.c_str(), cursorRow, waiting ? 1 : 0);
+}
+
 // The machine closes as a window does (saving the program unless EXIT has),
 // and the storage takes what it wrote.
 void closeMachine() {
@@ -125,6 +184,7 @@ void end() {
 bool runOwedTicks(double now, double mostOwed) {
   machine->owedTicks.count(now, mostOwed);
   while (machine->owedTicks.takeTick()) {
+    machine->platform.keysForTick();
     machine->form.Timer3Timer();
     machine->platform.keysRead();
     machine->ticks += 1;
@@ -133,7 +193,7 @@ bool runOwedTicks(double now, double mostOwed) {
       return false;
     }
   }
-  machine->platform.showPresented();
+  if (machine->platform.showPresented()) showText();
   saveChangesToStorage();
   showTitle();
   return true;
@@ -206,10 +266,19 @@ EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
     case TPageKey::unused: return EM_TRUE;
     case TPageKey::none: break;
   }
+  // At the command line Tab is the page's: the focus goes on to the page bar.
+  if (std::string_view(event->code) == "Tab" && atCommandLine()) return EM_FALSE;
   const bool known = machine->platform.pressKey(event->code, event->key);
   // Ctrl+V goes on to the browser, whose paste event brings the text.
   const bool paste = event->ctrlKey && std::string_view(event->code) == "KeyV";
   return known && !paste ? EM_TRUE : EM_FALSE;
+}
+
+// A key of an on-screen keyboard or of a word being composed has no place:
+// the field's text brings what it types.
+EM_BOOL onFieldKeyDown(int type, const EmscriptenKeyboardEvent* event, void* data) {
+  if (event->code[0] == '\0' || event->keyCode == 229) return EM_FALSE;
+  return onKeyDown(type, event, data);
 }
 
 EM_BOOL onKeyUp(int, const EmscriptenKeyboardEvent* event, void*) {
@@ -236,6 +305,22 @@ EMSCRIPTEN_KEEPALIVE void tundrix_paste(const char* utf8) {
   if (machine == nullptr) return;
   wake();
   machine->platform.pasted(utf8);
+}
+
+// A character typed into the page's text field.
+EMSCRIPTEN_KEEPALIVE void tundrix_type_character(int codePoint) {
+  if (machine == nullptr || machine->ended || codePoint < 0) return;
+  wake();  // which may end the machine
+  if (machine->ended) return;
+  machine->platform.typeCharacter(static_cast<char32_t>(codePoint));
+}
+
+// A key of the page's pad went down (`down` set) or up.
+EMSCRIPTEN_KEEPALIVE void tundrix_pad_key(const char* code, int down) {
+  if (machine == nullptr || machine->ended) return;
+  wake();
+  if (machine->ended) return;
+  machine->platform.padKey(code, down != 0);
 }
 
 // The page is hidden (another tab, minimised): a program changed since it
@@ -336,6 +421,9 @@ int main() {
   emscripten_set_keydown_callback(canvasSelector, nullptr, EM_FALSE, onKeyDown);
   emscripten_set_keyup_callback(canvasSelector, nullptr, EM_FALSE, onKeyUp);
   emscripten_set_blur_callback(canvasSelector, nullptr, EM_FALSE, onBlur);
+  emscripten_set_keydown_callback(fieldSelector, nullptr, EM_FALSE, onFieldKeyDown);
+  emscripten_set_keyup_callback(fieldSelector, nullptr, EM_FALSE, onKeyUp);
+  emscripten_set_blur_callback(fieldSelector, nullptr, EM_FALSE, onBlur);
   machine->form.FormPaint();
   machine->platform.showPresented();
   saveChangesToStorage();  // a new program folder and its examples

@@ -8,6 +8,7 @@
 
 #include "hosts/web/ChangedArea.h"
 #include "hosts/web/WebKeys.h"
+#include "platform/TypedKeys.h"
 #include "screen/Fullscreen320.h"
 #include "values/Text.h"
 
@@ -70,24 +71,25 @@ void TWebPlatform::clearScene(uint32_t color) {
   presentPending_ = true;
 }
 
-void TWebPlatform::showPresented() {
-  if (!std::exchange(presentPending_, false)) return;
+bool TWebPlatform::showPresented() {
+  if (!std::exchange(presentPending_, false)) return false;
   const int top = std::exchange(pendingTop_, screenHeight);
   const int bottom = std::exchange(pendingBottom_, 0);
   if (!shownOnce_) {
     shownScreen_ = presented_;
     show();
-    return;
+    return true;
   }
   const ptrdiff_t from = static_cast<ptrdiff_t>(top) * screenWidth;
   std::optional<TArea> changed =
       changedArea(shownScreen_.data() + from, presented_.data() + from, screenWidth, bottom - top);
-  if (!changed) return;
+  if (!changed) return true;
   changed->y += top;
   const ptrdiff_t first = static_cast<ptrdiff_t>(changed->y) * screenWidth;
   const ptrdiff_t last = first + static_cast<ptrdiff_t>(changed->height) * screenWidth;
   std::copy(presented_.begin() + first, presented_.begin() + last, shownScreen_.begin() + first);
   show(*changed);
+  return true;
 }
 
 // Only the rows of the area are converted and handed over: a blinking
@@ -124,26 +126,56 @@ void TWebPlatform::setClipboardText(const std::u16string& text) {
 }
 
 bool TWebPlatform::pressKey(const std::string& code, const std::string& key) {
-  const auto held = heldByPlace_.find(code);
-  if (held != heldByPlace_.end()) return true;  // the browser's repeat
+  if (heldByPlace_.contains(code)) return true;  // the browser's repeat
   const std::optional<int> virtualKey = virtualKeyOf(code, key);
   if (!virtualKey) return false;
-  heldByPlace_.emplace(code, *virtualKey);
-  keys_.press(*virtualKey);
+  return pressAt(code, *virtualKey);
+}
+
+void TWebPlatform::releaseKey(const std::string& code) { releaseAt(code); }
+
+// The pad's keys have places of their own: a pad key and a keyboard's key of
+// the same name are held apart.
+void TWebPlatform::padKey(const std::string& code, bool down) {
+  const std::string place = "pad " + code;
+  if (!down) {
+    releaseAt(place);
+  } else if (const std::optional<int> virtualKey = virtualKeyOf(code, "")) {
+    pressAt(place, *virtualKey);
+  }
+}
+
+bool TWebPlatform::pressAt(const std::string& place, int virtualKey) {
+  if (!heldByPlace_.emplace(place, virtualKey).second) return true;
+  keys_.press(virtualKey);
   return true;
 }
 
-void TWebPlatform::releaseKey(const std::string& code) {
-  const auto held = heldByPlace_.find(code);
+void TWebPlatform::releaseAt(const std::string& place) {
+  const auto held = heldByPlace_.find(place);
   if (held == heldByPlace_.end()) return;
   const int virtualKey = held->second;
   heldByPlace_.erase(held);
   // Two places may stand for one key (both Shift keys): it is up when both are.
-  for (const auto& [place, other] : heldByPlace_) {
-    if (other == virtualKey) return;
+  for (const auto& [other, otherKey] : heldByPlace_) {
+    if (otherKey == virtualKey) return;
   }
   keys_.release(virtualKey);
 }
+
+// Shift stays down while the key is seen let go, as a typist's does: the
+// machine counts a held key per character it types. The keys typed have
+// places of their own, so that a Shift held on the keyboard stays held.
+void TWebPlatform::typeCharacter(char32_t character) {
+  const std::optional<TTypedKey> typed = typedKeyOf(character);
+  if (!typed) return;
+  if (typed->shift) pressAt("typed Shift", vk::shift);
+  pressAt("typed key", typed->key);
+  releaseAt("typed key");
+  if (typed->shift) releaseAt("typed Shift");
+}
+
+void TWebPlatform::keysForTick() { keys_.beforeTick(); }
 
 void TWebPlatform::keysRead() { keys_.polled(); }
 

@@ -44,27 +44,39 @@ class TWebPlatform final : public TPlatform {
   // types. False for a key the machine has no use for.
   bool pressKey(const std::string& code, const std::string& key);
   void releaseKey(const std::string& code);
-  // The page lost the keyboard: no key stays held.
+  // A key of the page's pad went down or up; `code` names it as a
+  // keyboard's key is named.
+  void padKey(const std::string& code, bool down);
+  // A character of a text typed into the page (a phone's keyboard): its key
+  // is tapped, with Shift where it needs it. Characters no key types are left.
+  void typeCharacter(char32_t character);
+  // The page lost the keyboard: no key stays held, and no key heard is seen.
   void releaseAllKeys();
+  // A tick is about to read the keys: what it sees of the keys heard.
+  void keysForTick();
   // A tick has read the keys: those let go before any tick saw them held
   // are up from now on.
   void keysRead();
-  // Some key is down, or went down since the last tick.
+  // Some key is down, or heard and not yet seen by a tick.
   bool anyKeyHeld() const;
   // The text of a paste event: what Ctrl+V gives the machine next.
   void pasted(const std::string& utf8);
   // Draws the last picture presented, if it differs from the one shown:
   // called once the ticks of a frame have run, since the page shows only
-  // the last of them.
-  void showPresented();
+  // the last of them. False when nothing was presented since the last call.
+  bool showPresented();
 
  private:
   // Draws the last picture (or colour) into the canvas again, all of it or
   // the part that changed.
   void show(const TArea& area = {0, 0, screenWidth, screenHeight});
 
-  // A key let go before a tick saw it stays held until one has.
-  TKeyLatch keys_;
+  bool pressAt(const std::string& place, int virtualKey);
+  void releaseAt(const std::string& place);
+
+  // The keys heard, handed to the ticks in order; a key let go before a tick
+  // saw it stays held until one has.
+  TOrderedKeyLatch keys_;
   // The machine's key each held browser key went down as, by its place: a
   // letter keeps its key when Shift changes what the key types.
   std::map<std::string, int> heldByPlace_;

@@ -43,13 +43,18 @@ var TundrixPage = (function () {
 
   // The largest whole number of device pixels a screen pixel can have that
   // fits the stage; a fraction only when the stage is smaller than the screen.
+  // A stage that does not grow (a phone's, a narrow page's: the keyboard
+  // field is under it) takes the screen across its width, in at most half the
+  // page's height, at a fraction where the pixels are too fine for the
+  // difference to show.
   function fitScreen() {
     var stage = element('stage');
     var ratio = window.devicePixelRatio || 1;
+    var grows = document.fullscreenElement === stage || getComputedStyle(stage).flexGrow !== '0';
     var across = stage.clientWidth * ratio / screenWidth;
-    var down = stage.clientHeight * ratio / screenHeight;
+    var down = (grows ? stage.clientHeight : window.innerHeight / 2) * ratio / screenHeight;
     var scale = Math.min(across, down);
-    if (scale >= 1) scale = Math.floor(scale);
+    if (scale >= 1 && (grows || ratio < 2)) scale = Math.floor(scale);
     canvas.style.width = (screenWidth * scale / ratio) + 'px';
     canvas.style.height = (screenHeight * scale / ratio) + 'px';
   }
@@ -248,7 +253,6 @@ var TundrixPage = (function () {
       canvas.focus();
     });
     canvas.focus();
-    element('stage').addEventListener('pointerdown', function () { canvas.focus(); });
     document.addEventListener('paste', onPaste);
 
     element('fullscreen').addEventListener('click', page.switchFullscreen);
