@@ -10,7 +10,9 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import { deadline, enterLine, launchBrowser, openMachine, pressKey, serveSite, tundrix, waitIdle, waitTicks } from './harness.mjs';
+import {
+  deadline, enterLine, launchBrowser, mirrorRows, openMachine, pressKey, serveSite, tundrix, waitIdle, waitTicks,
+} from './harness.mjs';
 
 let server;
 let browser;
@@ -36,10 +38,6 @@ function headlessRows(script) {
   } finally {
     fs.rmSync(work, { recursive: true, force: true });
   }
-}
-
-function mirrorRows(page) {
-  return page.evaluate(() => Array.from(document.querySelectorAll('#mirror > div'), (row) => row.textContent));
 }
 
 // Rows compared as a screen reader reads them: no trailing spaces, the

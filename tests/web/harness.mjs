@@ -130,6 +130,11 @@ export async function enterLine(page, text) {
   await pressKey(page, 'Enter');
 }
 
+// The screen's 22 text rows as the page gives them to a screen reader.
+export function mirrorRows(page) {
+  return page.evaluate(() => Array.from(document.querySelectorAll('#mirror > div'), (row) => row.textContent));
+}
+
 // The 320 x 180 canvas as RGB bytes.
 export async function canvasPixels(page) {
   const rgba = await page.evaluate(() => {

@@ -5,7 +5,8 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
 import {
-  deadline, enterLine, launchBrowser, openMachine, readMachineFile, serveSite, storageSaved, waitIdle,
+  deadline, enterLine, launchBrowser, machineStarted, mirrorRows, openMachine, readMachineFile, serveSite, storageSaved,
+  waitIdle,
 } from './harness.mjs';
 
 let server;
@@ -126,6 +127,33 @@ describe('a hidden page', () => {
     await enterLine(later, '1 REM CHANGED');
     await setVisibility(later, 'hidden');
     assert.ok((await text(later, 'AUTOSAVE')).includes('\r\nREM CHANGED\r\n'), 'a changed program is autosaved');
+    await context.close();
+  });
+});
+
+describe('a reload', () => {
+  test('that finds an AUTOSAVE says so under the banner, and a first visit does not', async () => {
+    const context = await newContext();
+    const page = await openMachine(browser, server.url, { context });
+    const hint = ['AUTOSAVE HOLDS YOUR LAST PROGRAM. TYPE', 'LOAD AUTOSAVE.'];
+    const shown = async () => (await mirrorRows(page)).map((row) => row.trimEnd());
+    const hinted = (rows) => rows.some((row, y) => row === hint[0] && rows[y + 1] === hint[1]);
+    await page.waitForFunction(() => document.querySelectorAll('#mirror > div').length === 22, null,
+                               { timeout: deadline });
+    assert.equal(hinted(await shown()), false, 'a first visit has no AUTOSAVE');
+
+    await enterLine(page, '10 PRINTLINE "LAST"');
+    await enterLine(page, 'RUN');
+    await waitIdle(page);
+    await storageSaved(page);
+    await page.reload();
+    await machineStarted(page);
+    await page.waitForFunction((first) => Array.from(document.querySelectorAll('#mirror > div'),
+                                                     (row) => row.textContent.trimEnd()).includes(first),
+                               hint[0], { timeout: deadline });
+    const rows = await shown();
+    assert.ok(hinted(rows), rows.join('\n'));
+    assert.equal(rows[rows.indexOf(hint[0]) - 2], 'EDITOR READY.');
     await context.close();
   });
 });
