@@ -97,10 +97,13 @@ void TEditorSystem::resetMode() {
   blankRow();
 }
 
-void TEditorSystem::printStartHints() {
-  if (!options_.pageSession) return;
+bool TEditorSystem::autosaveExists() const {
   std::error_code error;
-  if (!std::filesystem::is_regular_file(TProgramStore::programPath(workFolder, autosaveName), error)) return;
+  return std::filesystem::is_regular_file(TProgramStore::programPath(workFolder, autosaveName), error);
+}
+
+void TEditorSystem::printStartHints() {
+  if (!options_.pageSession || !autosaveExists()) return;
   fs->txprintlnwrap(u"AUTOSAVE HOLDS YOUR LAST PROGRAM. TYPE LOAD AUTOSAVE.");
   blankRow();
 }

@@ -139,6 +139,7 @@ class TEditorSystem : public TModeHost {
   void printBetweenBlankRows(TTextView message);
   // Rows under the banner at start-up that the session asks for.
   void printStartHints();
+  bool autosaveExists() const;
 
   void commandMemory();
   // True when the program was emptied (its autosave did not fail).
@@ -162,6 +163,7 @@ class TEditorSystem : public TModeHost {
   TProgramRead readNamedProgram(const TText& name) const;
   TText installProgram(const TText& name, TProgramRead read);
   bool loadNamed(const TText& name, const TText& remembered);
+  TText loadFailureReason(const TText& name) const;
   // The program file given at start-up, with LOAD's message.
   void openStartFile(const std::filesystem::path& path);
   // Prints the message of saving under `name`, and the reason on a row of

@@ -1,6 +1,10 @@
 // Program files: LOAD, SAVE and the autosave.
 
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -146,7 +150,24 @@ bool TEditorSystem::loadNamed(const TText& name, const TText& remembered) {
   endSharedProgram();
   print(installProgram(name, std::move(read)));
   if (cutShort) print(u"Only the first 9999 lines were loaded.");
+  if (!readable && !name.empty()) fs->txprintlnwrap(loadFailureReason(name));
   return readable;
+}
+
+// Why LOAD could not read the program `name`, in the words saving errors use.
+TText TEditorSystem::loadFailureReason(const TText& name) const {
+  const std::filesystem::path path = TProgramStore::programPath(workFolder, name);
+  std::error_code error;
+  if (!std::filesystem::exists(path, error) && !error) {
+    return u"NO PROGRAM CALLED " + name + u". TYPE ARCHIVE FOR YOURS.";
+  }
+  if (std::filesystem::is_directory(path, error)) return writeFailureReason(EISDIR);
+  // Only a plain file is opened: opening a pipe would wait for a writer.
+  if (std::filesystem::is_regular_file(path, error)) {
+    errno = 0;
+    if (!std::ifstream(path, std::ios::binary).is_open() && errno != 0) return writeFailureReason(errno);
+  }
+  return u"THE FILE COULD NOT BE READ.";
 }
 
 // Nothing is in memory yet, so nothing is autosaved. A name that LOAD could

@@ -100,6 +100,7 @@ void TEditorSystem::commandList(const TText& line) {
   if (listnow > 0) blankRow();
   if (store.empty() || listnow == -1) {
     print(u"No Program to List.");
+    if (store.empty() && autosaveExists()) fs->txprintlnwrap(u"LOAD AUTOSAVE BRINGS BACK YOUR LAST PROGRAM.");
     blankRow();
     return;
   }

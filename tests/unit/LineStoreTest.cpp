@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <string>
 #include <utility>
@@ -223,6 +224,17 @@ TEST_F(LineStoreTest, ListWithoutAValidStartPrintsWhyAndDoesNotStart) {
     EXPECT_FALSE(editor->prgListing);
     EXPECT_FALSE(form->working());
   }
+}
+
+// With nothing in memory and an AUTOSAVE in the folder (a new start after
+// work was left), LIST says how to get it back; a line out of range of a
+// program in memory does not.
+TEST_F(LineStoreTest, ListOfNoProgramPointsToTheAutosave) {
+  std::ofstream(documents / "Tundrix Basic" / "AUTOSAVE.TundrixBasic.txt", std::ios::binary) << "PRINTLINE 1\r\n";
+  setProgram("");
+  EXPECT_EQ(rowsAfter(u"LIST"), (Rows{"", "", noProgram, "LOAD AUTOSAVE BRINGS BACK YOUR LAST", "PROGRAM.", ""}));
+  setProgram("ABC");
+  EXPECT_EQ(rowsAfter(u"LIST 10"), (Rows{"", "", outOfRange, noProgram, ""}));
 }
 
 TEST_F(LineStoreTest, AListingPrintsOneLinePerTickFromItsStartLine) {

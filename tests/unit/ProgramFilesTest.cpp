@@ -62,8 +62,13 @@ class ProgramFilesTest : public testing::EditorFixture<> {
   }
 
   // What LOAD prints over a program of `lines` lines: the autosave first.
-  static Rows loadRows(int lines, const std::string& message) {
-    return {"", "", "AUTOSAVE SAVED. " + std::to_string(lines) + " LINES.", "", message, ""};
+  static Rows loadRows(int lines, const std::string& message) { return loadRows(lines, Rows{message}); }
+  // The same with a message of several rows (a failure and its reason).
+  static Rows loadRows(int lines, const Rows& message) {
+    Rows rows = {"", "", "AUTOSAVE SAVED. " + std::to_string(lines) + " LINES.", ""};
+    rows.insert(rows.end(), message.begin(), message.end());
+    rows.push_back("");
+    return rows;
   }
 
   fs::path work;
@@ -173,7 +178,8 @@ TEST_F(ProgramFilesTest, LoadWithoutANameForgetsTheRememberedName) {
 
 TEST_F(ProgramFilesTest, AFileThatCannotBeReadLeavesAnEmptyProgramUnderItsName) {
   setProgram({u"A", u"B", u"C"});
-  EXPECT_EQ(rowsAfter(u"LOAD NOSUCHNAME"), loadRows(3, "NOSUCHNAME LOADING ERROR."));
+  EXPECT_EQ(rowsAfter(u"LOAD NOSUCHNAME"), loadRows(3, Rows{"NOSUCHNAME LOADING ERROR.", "NO PROGRAM CALLED NOSUCHNAME. TYPE",
+                                                            "ARCHIVE FOR YOURS."}));
   EXPECT_EQ(fileBytes(programFile("AUTOSAVE")), "A\r\nB\r\nC\r\n") << "a mistyped name loses nothing";
   EXPECT_EQ(editor->store.count(), 0);
   EXPECT_EQ(editor->lastSave, u"NOSUCHNAME");
@@ -187,7 +193,7 @@ TEST_F(ProgramFilesTest, AFileThatCannotBeReadLeavesAnEmptyProgramUnderItsName) 
   // A folder under a program's name cannot be read as a file.
   fs::create_directory(programFile("FOLDER"));
   setProgram({u"A"});
-  EXPECT_EQ(rowsAfter(u"LOAD FOLDER"), loadRows(1, "FOLDER LOADING ERROR."));
+  EXPECT_EQ(rowsAfter(u"LOAD FOLDER"), loadRows(1, Rows{"FOLDER LOADING ERROR.", "NAME IS A FOLDER."}));
   EXPECT_EQ(editor->store.count(), 0);
   EXPECT_EQ(editor->lastSave, u"FOLDER");
 
@@ -195,7 +201,7 @@ TEST_F(ProgramFilesTest, AFileThatCannotBeReadLeavesAnEmptyProgramUnderItsName) 
   // for a writer that never comes.
   ASSERT_EQ(::mkfifo(programFile("PIPE").c_str(), 0600), 0);
   setProgram({u"A"});
-  EXPECT_EQ(rowsAfter(u"LOAD PIPE"), loadRows(1, "PIPE LOADING ERROR."));
+  EXPECT_EQ(rowsAfter(u"LOAD PIPE"), loadRows(1, Rows{"PIPE LOADING ERROR.", "THE FILE COULD NOT BE READ."}));
   EXPECT_EQ(editor->store.count(), 0);
 }
 
