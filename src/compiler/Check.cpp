@@ -48,6 +48,13 @@ bool isOneValue(TTextView s) {
   return TVariable::getType(s) != -1;
 }
 
+// What a value that opens with a quote is read as: without that quote and a closing one.
+TText textRead(TTextView value) {
+  TTextView inner = value.substr(1);
+  if (!inner.empty() && inner.back() == u'"') inner.remove_suffix(1);
+  return TText(inner);
+}
+
 TText firstWord(TTextView text) { return TText(text.substr(0, text.find(u' '))); }
 
 // A shortcut written as a value, when both sides are values a shortcut line takes.
@@ -121,7 +128,8 @@ class TChecker {
     if (!checkName(value, TText(value) + u" IS READ AS -1")) return;
     const bool text = value.front() == u'"';
     if (!text && std::count(value.begin(), value.end(), u'.') > 1) return;  // the compiler refuses it
-    TText message = TText(value) + u" IS MORE THAN ONE VALUE: IT IS READ AS " + (text ? u"ONE TEXT" : u"-1");
+    TText message = TText(value) + u" IS MORE THAN ONE VALUE: IT IS READ AS " +
+                    (text ? u"THE TEXT " + textRead(value) : TText(u"-1"));
     if (const auto shortcut = asShortcutLine(value); shortcut && !rewritten.empty()) {
       message += u" - WORK IT OUT ON THE LINE BEFORE: " + *shortcut + u", THEN " + TText(rewritten) + u"?";
     } else {
