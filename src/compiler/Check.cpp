@@ -39,20 +39,16 @@ bool looksLikeName(TTextView s) {
   return std::all_of(s.begin(), s.end(), [](char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'); });
 }
 
+// As the compiler reads a value: a text when it opens with a quote and has more after it.
+bool isText(TTextView s) { return s.size() >= 2 && s.front() == u'"'; }
+
 size_t quotes(TTextView s) { return static_cast<size_t>(std::count(s.begin(), s.end(), u'"')); }
 
 // A value the compiler reads as written: TRUE, FALSE, a text, a name or a number.
 bool isOneValue(TTextView s) {
   if (s == u"TRUE" || s == u"FALSE" || isName(s)) return true;
-  if (!s.empty() && s.front() == u'"') return quotes(s) == 1 || (quotes(s) == 2 && s.size() >= 2 && s.back() == u'"');
+  if (isText(s)) return quotes(s) == 1 || (quotes(s) == 2 && s.back() == u'"');
   return TVariable::getType(s) != -1;
-}
-
-// What a value that opens with a quote is read as: without that quote and a closing one.
-TText textRead(TTextView value) {
-  TTextView inner = value.substr(1);
-  if (!inner.empty() && inner.back() == u'"') inner.remove_suffix(1);
-  return TText(inner);
 }
 
 TText firstWord(TTextView text) { return TText(text.substr(0, text.find(u' '))); }
@@ -126,10 +122,10 @@ class TChecker {
   void checkValue(TTextView value, TTextView rewritten) {
     if (value.empty() || isOneValue(value)) return;
     if (!checkName(value, TText(value) + u" IS READ AS -1")) return;
-    const bool text = value.front() == u'"';
+    const bool text = isText(value);
     if (!text && std::count(value.begin(), value.end(), u'.') > 1) return;  // the compiler refuses it
     TText message = TText(value) + u" IS MORE THAN ONE VALUE: IT IS READ AS " +
-                    (text ? u"THE TEXT " + textRead(value) : TText(u"-1"));
+                    (text ? u"THE TEXT " + TCompiler::unquoted(value) : TText(u"-1"));
     if (const auto shortcut = asShortcutLine(value); shortcut && !rewritten.empty()) {
       message += u" - WORK IT OUT ON THE LINE BEFORE: " + *shortcut + u", THEN " + TText(rewritten) + u"?";
     } else {

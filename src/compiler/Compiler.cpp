@@ -19,13 +19,6 @@ size_t count(TTextView text, char16_t c) {
 // Without the first n characters.
 TTextView after(TTextView text, size_t n) { return text.substr(std::min(n, text.size())); }
 
-// A text that opens with a quote loses it, and its closing quote if it has one.
-TText unquoted(TTextView s) {
-  TTextView inner = s.substr(1);
-  if (!inner.empty() && inner.back() == u'"') inner.remove_suffix(1);
-  return TText(inner);
-}
-
 bool isQuotedText(TTextView s) { return s.size() >= 2 && s.front() == u'"'; }
 
 // The kinds whose keyword stands alone on its line, by keyword.
@@ -64,6 +57,12 @@ TText TCompiler::removeQuotes(TTextView s) {
     if (c != u'"') out.push_back(c);
   }
   return out;
+}
+
+TText TCompiler::unquoted(TTextView s) {
+  TTextView inner = s.substr(1);
+  if (!inner.empty() && inner.back() == u'"') inner.remove_suffix(1);
+  return TText(inner);
 }
 
 TText TCompiler::spaces(TTextView s) { return trimSpaces(s); }

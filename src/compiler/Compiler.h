@@ -35,6 +35,8 @@ class TCompiler {
   // Appends an instruction; the 50001st is refused with a message.
   bool addInstruction(std::unique_ptr<TInstruction> inst);
   static TText removeQuotes(TTextView s);
+  // A text that opens with a quote loses it, and its closing quote if it has one.
+  static TText unquoted(TTextView s);
   static TText spaces(TTextView s);
   static int32_t letters(TTextView s);
   std::unique_ptr<TVarValue> makeVarValue(TTextView s);
