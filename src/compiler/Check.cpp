@@ -36,7 +36,8 @@ bool isName(TTextView s) { return !s.empty() && TCompiler::letters(s) == static_
 // Letters first, then letters and digits: a name as a beginner writes it.
 bool looksLikeName(TTextView s) {
   if (s.empty() || TCompiler::letters(s.substr(0, 1)) != 1) return false;
-  return std::all_of(s.begin(), s.end(), [](char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'); });
+  return std::all_of(s.begin(), s.end(),
+                     [](char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'); });
 }
 
 // As the compiler reads a value: a text when it opens with a quote and has more after it.
@@ -235,7 +236,8 @@ class TChecker {
       add(word + u" IS A SUB AND TAKES NO VALUE AFTER IT, SO THE LINE IS SKIPPED.");
     } else if (isName(word)) {
       const TText guess = nearestWord(word);
-      add(word + u" IS NOT AN INSTRUCTION" + (guess.empty() ? TText(u", SO THE LINE IS SKIPPED.") : u" - " + guess + u"?"));
+      add(word + u" IS NOT AN INSTRUCTION" +
+          (guess.empty() ? TText(u", SO THE LINE IS SKIPPED.") : u" - " + guess + u"?"));
     } else {
       add(u"THE LINE IS NOT UNDERSTOOD, SO IT IS SKIPPED.");
     }
@@ -250,8 +252,9 @@ class TChecker {
   };
 
   static const std::map<TText, TText>& closers() {
-    static const std::map<TText, TText> map = {{u"IF", u"ENDIF"},       {u"IFNOT", u"ENDIFNOT"}, {u"WHILE", u"ENDWHILE"},
-                                               {u"REPEAT", u"UNTIL"},   {u"SWITCH", u"ENDSWITCH"}, {u"FOR", u"NEXT"}};
+    static const std::map<TText, TText> map = {{u"IF", u"ENDIF"},         {u"IFNOT", u"ENDIFNOT"},
+                                               {u"WHILE", u"ENDWHILE"},   {u"REPEAT", u"UNTIL"},
+                                               {u"SWITCH", u"ENDSWITCH"}, {u"FOR", u"NEXT"}};
     return map;
   }
 
@@ -262,7 +265,8 @@ class TChecker {
       open_.push_back({word, opener->second, name, line_});
       return;
     }
-    const auto closes = std::find_if(closers().begin(), closers().end(), [&](const auto& p) { return p.second == word; });
+    const auto closes =
+        std::find_if(closers().begin(), closers().end(), [&](const auto& p) { return p.second == word; });
     if (closes == closers().end()) return;
     const TText name = word == u"NEXT" ? operand : TText();
     const auto open = std::find_if(open_.rbegin(), open_.rend(),

@@ -35,7 +35,8 @@ struct TMistake {
 const TMistake mistakes[] = {
     {{u"PRINTLNE \"HI\""}, {"LINE 0: PRINTLNE IS NOT AN INSTRUCTION - PRINTLINE?"}},
     {{u"X = Y + 1"},
-     {"LINE 0: Y + 1 IS MORE THAN ONE VALUE: IT IS READ AS -1 - WORK IT OUT ON THE LINE BEFORE: Y+1, THEN X = RESULT?"}},
+     {"LINE 0: Y + 1 IS MORE THAN ONE VALUE: IT IS READ AS -1 - WORK IT OUT ON THE LINE BEFORE: Y+1, THEN X = "
+      "RESULT?"}},
     {{u"X = Y+1"},
      {"LINE 0: Y+1 IS MORE THAN ONE VALUE: IT IS READ AS -1 - WORK IT OUT ON THE LINE BEFORE: Y+1, THEN X = RESULT?"}},
     {{u"PLAYER1 = 5", u"PRINTLINE PLAYER1"},
@@ -44,13 +45,15 @@ const TMistake mistakes[] = {
     {{u"X = 1", u"IF X>5", u"PRINTLINE X", u"ENDIF"},
      {"LINE 1: X>5 IS MORE THAN ONE VALUE: IT IS READ AS -1 - WORK IT OUT ON THE LINE BEFORE: X>5, THEN IF RESULT?"}},
     {{u"N = 0", u"WHILE N<3", u"N+1", u"N = RESULT", u"ENDWHILE"},
-     {"LINE 1: N<3 IS MORE THAN ONE VALUE: IT IS READ AS -1 - WORK IT OUT ON THE LINE BEFORE: N<3, THEN WHILE RESULT?"}},
+     {"LINE 1: N<3 IS MORE THAN ONE VALUE: IT IS READ AS -1 - WORK IT OUT ON THE LINE BEFORE: N<3, THEN WHILE "
+      "RESULT?"}},
     {{u"X = 5", u"IF X = 5", u"ENDIF"},
      {"LINE 1: IF CANNOT TEST WITH = - USE EQUALTO: VARONE = X, VARTWO = 5, EQUALTO, THEN IF RESULT?"}},
     {{u"X = 5", u"WHILE X = Y + 1", u"ENDWHILE"}, {"LINE 1: WHILE CANNOT TEST WITH = - USE EQUALTO."}},
     {{u"FOR I = 1 TO 10 STEP 2", u"PRINTLINE I", u"NEXT I"},
      {"LINE 0: FOR HAS NO STEP: 10 STEP 2 IS READ AS -1. A FOR COUNTS BY 1; FOR OTHER STEPS USE A WHILE LOOP."}},
-    {{u"FOR I = 1TO3", u"PRINTLINE I", u"NEXT I"}, {"LINE 0: FOR NEEDS TO WITH A SPACE ON EACH SIDE - FOR I = 1 TO 3?"}},
+    {{u"FOR I = 1TO3", u"PRINTLINE I", u"NEXT I"},
+     {"LINE 0: FOR NEEDS TO WITH A SPACE ON EACH SIDE - FOR I = 1 TO 3?"}},
     {{u"SCORE = 5", u"PRINTLINE \"SCORE \" + SCORE"},
      {"LINE 1: \"SCORE \" + SCORE IS MORE THAN ONE VALUE: IT IS READ AS THE TEXT SCORE \" + SCORE."}},
     {{u"PRINTLINE (5)"}, {"LINE 0: (5) IS MORE THAN ONE VALUE: IT IS READ AS -1."}},
@@ -73,7 +76,8 @@ const TMistake mistakes[] = {
     {{u"HELLO 5", u"SUB HELLO"}, {"LINE 0: HELLO IS A SUB AND TAKES NO VALUE AFTER IT, SO THE LINE IS SKIPPED."}},
     {{u"X = 1", u"(X)"}, {"LINE 1: THE LINE IS NOT UNDERSTOOD, SO IT IS SKIPPED."}},
     {{u"FOR I = 1 TO 3", u"PRINTLINE I"}, {"LINE 0: FOR I HAS NO NEXT I BELOW IT."}},
-    {{u"FOR I = 1 TO 3", u"NEXT J"}, {"LINE 0: FOR I HAS NO NEXT I BELOW IT.", "LINE 1: NEXT J HAS NO FOR J ABOVE IT."}},
+    {{u"FOR I = 1 TO 3", u"NEXT J"},
+     {"LINE 0: FOR I HAS NO NEXT I BELOW IT.", "LINE 1: NEXT J HAS NO FOR J ABOVE IT."}},
     {{u"PRINTLINE 1", u"ENDIF"}, {"LINE 1: ENDIF HAS NO IF ABOVE IT."}},
     {{u"X = 1", u"WHILE X"}, {"LINE 1: WHILE HAS NO ENDWHILE BELOW IT."}},
     {{u"PRINTLNE"}, {"LINE 0: PRINTLNE IS NOT AN INSTRUCTION OR A SUB - PRINTLINE?"}},
@@ -93,11 +97,11 @@ TEST(CheckProgram, EveryMistakeIsNamedOnItsLine) {
 // Programs read as they are written: every form of value, block and call.
 TEST(CheckProgram, ProgramsReadAsWrittenHaveNoFindings) {
   const Program fine[] = {
-      {u"X = 1", u"X = 1.5", u"X = -2", u"X = \"A B\"", u"X = \"\"", u"X = TRUE", u"LET Y = X", u"PRINTLINE X",
-       u"X+1", u"X = RESULT", u"IF X", u"ENDIF", u"IFNOT FALSE", u"ENDIFNOT"},
+      {u"X = 1", u"X = 1.5", u"X = -2", u"X = \"A B\"", u"X = \"\"", u"X = TRUE", u"LET Y = X", u"PRINTLINE X", u"X+1",
+       u"X = RESULT", u"IF X", u"ENDIF", u"IFNOT FALSE", u"ENDIFNOT"},
       {u"REM A COUNT", u"REM", u"", u"FOR I = 1 TO 3", u"FOR J = I TO 3", u"PRINTLINE J", u"NEXT J", u"NEXT I"},
-      {u"N = 0", u"REPEAT", u"N+1", u"N = RESULT", u"UNTIL N", u"SWITCH N", u"CASE 1", u"PRINT \"ONE\"",
-       u"ENDSWITCH", u"WHILE FALSE", u"ENDWHILE"},
+      {u"N = 0", u"REPEAT", u"N+1", u"N = RESULT", u"UNTIL N", u"SWITCH N", u"CASE 1", u"PRINT \"ONE\"", u"ENDSWITCH",
+       u"WHILE FALSE", u"ENDWHILE"},
       {u"GREET", u"CLS", u"SUB GREET", u"PRINTLINE \"HI\"", u"P = NULL"},
       {u"PRINTLINE \"UNCLOSED"},
   };
@@ -126,8 +130,8 @@ TEST_F(CheckCommandTest, FindingsComeBeforeTheMessageRunWouldGive) {
   setProgram({u"PRINTLNE \"HI\"", u"X = 1", u"IF X = 5", u"ENDIF"});
   EXPECT_EQ(rowsAfter(u"CHECK"),
             (Rows{"", "", "LINE 0: PRINTLNE IS NOT AN INSTRUCTION", "- PRINTLINE?",
-                  "LINE 2: IF CANNOT TEST WITH = - USE", "EQUALTO: VARONE = X, VARTWO = 5,",
-                  "EQUALTO, THEN IF RESULT?", "SYNTAX ERROR. (POSSIBLE USE OF RESERVED", "WORD AS VARIABLE.) LINE 2.", ""}));
+                  "LINE 2: IF CANNOT TEST WITH = - USE", "EQUALTO: VARONE = X, VARTWO = 5,", "EQUALTO, THEN IF RESULT?",
+                  "SYNTAX ERROR. (POSSIBLE USE OF RESERVED", "WORD AS VARIABLE.) LINE 2.", ""}));
 }
 
 TEST_F(CheckCommandTest, ALinkErrorFollowsTheFindings) {
