@@ -1,5 +1,6 @@
 #include "compiler/Compiler.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 
@@ -17,13 +18,6 @@ size_t count(TTextView text, char16_t c) {
 
 // Without the first n characters.
 TTextView after(TTextView text, size_t n) { return text.substr(std::min(n, text.size())); }
-
-// A text that opens with a quote loses it, and its closing quote if it has one.
-TText unquoted(TTextView s) {
-  TTextView inner = s.substr(1);
-  if (!inner.empty() && inner.back() == u'"') inner.remove_suffix(1);
-  return TText(inner);
-}
 
 bool isQuotedText(TTextView s) { return s.size() >= 2 && s.front() == u'"'; }
 
@@ -63,6 +57,12 @@ TText TCompiler::removeQuotes(TTextView s) {
     if (c != u'"') out.push_back(c);
   }
   return out;
+}
+
+TText TCompiler::unquoted(TTextView s) {
+  TTextView inner = s.substr(1);
+  if (!inner.empty() && inner.back() == u'"') inner.remove_suffix(1);
+  return TText(inner);
 }
 
 TText TCompiler::spaces(TTextView s) { return trimSpaces(s); }
@@ -155,34 +155,32 @@ void TCompiler::compile(std::span<const TText> source, TProgramData& dat, TFulls
 std::span<const TCompiler::TStatementWord> TCompiler::statementWords() {
   using enum TWritten;
   static constexpr TStatementWord words[] = {
-      {u"REM", alone, &TCompiler::compileRemark},
-      {u"REM", withOperand, &TCompiler::compileRemark},
-      {u"PRINT", withOperand, &TCompiler::compilePrint<TKind::kPRINT>},
-      {u"PRINTLINE", withOperand, &TCompiler::compilePrint<TKind::kPRINTLINE>},
-      {u"PRINTLINEWRAP", withOperand, &TCompiler::compilePrint<TKind::kPRINTLINEWRAP>},
-      {u"SUB", withOperand, &TCompiler::compileSub},
-      {u"ENDWHILE", alone, &TCompiler::compileAlone<TInstructionENDWHILE>},
-      {u"ENDIFNOT", alone, &TCompiler::compileAlone<TInstructionENDIFNOT>},
-      {u"ENDIF", alone, &TCompiler::compileAlone<TInstructionENDIF>},
-      {u"REPEAT", alone, &TCompiler::compileAlone<TInstructionREPEAT>},
-      {u"IFNOT", withOperand, &TCompiler::compileCondition<TInstructionIFNOT>},
-      {u"IF", withOperand, &TCompiler::compileCondition<TInstructionIF>},
-      {u"WHILE", withOperand, &TCompiler::compileCondition<TInstructionWHILE>},
-      {u"UNTIL", withOperand, &TCompiler::compileCondition<TInstructionUNTIL>},
-      {u"SWITCH", withOperand, &TCompiler::compileSwitch},
-      {u"CASE", withOperand, &TCompiler::compileCase},
-      {u"ENDSWITCH", alone, &TCompiler::compileEndSwitch},
-      {u"FOR", withOperand, &TCompiler::compileFor},
-      {u"NEXT", withOperand, &TCompiler::compileNext},
-      {u"INCLUDE", withOperand, &TCompiler::compileInclude},
+      {u"REM", alone, TOperand::none, &TCompiler::compileRemark},
+      {u"REM", withOperand, TOperand::none, &TCompiler::compileRemark},
+      {u"PRINT", withOperand, TOperand::value, &TCompiler::compilePrint<TKind::kPRINT>},
+      {u"PRINTLINE", withOperand, TOperand::value, &TCompiler::compilePrint<TKind::kPRINTLINE>},
+      {u"PRINTLINEWRAP", withOperand, TOperand::value, &TCompiler::compilePrint<TKind::kPRINTLINEWRAP>},
+      {u"SUB", withOperand, TOperand::subName, &TCompiler::compileSub},
+      {u"ENDWHILE", alone, TOperand::none, &TCompiler::compileAlone<TInstructionENDWHILE>},
+      {u"ENDIFNOT", alone, TOperand::none, &TCompiler::compileAlone<TInstructionENDIFNOT>},
+      {u"ENDIF", alone, TOperand::none, &TCompiler::compileAlone<TInstructionENDIF>},
+      {u"REPEAT", alone, TOperand::none, &TCompiler::compileAlone<TInstructionREPEAT>},
+      {u"IFNOT", withOperand, TOperand::condition, &TCompiler::compileCondition<TInstructionIFNOT>},
+      {u"IF", withOperand, TOperand::condition, &TCompiler::compileCondition<TInstructionIF>},
+      {u"WHILE", withOperand, TOperand::condition, &TCompiler::compileCondition<TInstructionWHILE>},
+      {u"UNTIL", withOperand, TOperand::condition, &TCompiler::compileCondition<TInstructionUNTIL>},
+      {u"SWITCH", withOperand, TOperand::condition, &TCompiler::compileSwitch},
+      {u"CASE", withOperand, TOperand::condition, &TCompiler::compileCase},
+      {u"ENDSWITCH", alone, TOperand::none, &TCompiler::compileEndSwitch},
+      {u"FOR", withOperand, TOperand::range, &TCompiler::compileFor},
+      {u"NEXT", withOperand, TOperand::loopName, &TCompiler::compileNext},
+      {u"INCLUDE", withOperand, TOperand::fileName, &TCompiler::compileInclude},
   };
   return words;
 }
 
-namespace {
-
 // The statement that a line's first word begins, if any.
-const TCompiler::TStatementWord* statementWordOf(TTextView text) {
+const TCompiler::TStatementWord* TCompiler::statementWordOf(TTextView text) {
   const size_t space = text.find(u' ');
   const TTextView word = text.substr(0, space);
   const auto written = space == TTextView::npos ? TCompiler::TWritten::alone : TCompiler::TWritten::withOperand;
@@ -192,31 +190,61 @@ const TCompiler::TStatementWord* statementWordOf(TTextView text) {
   return nullptr;
 }
 
-// The operand of a statement: what follows its word.
-TText operandOf(TTextView text) { return TCompiler::spaces(after(text, text.find(u' '))); }
+TText TCompiler::operandOf(TTextView text) { return spaces(after(text, text.find(u' '))); }
+
+std::span<const TText> TCompiler::instructionWords() {
+  static const std::vector<TText> words = [] {
+    std::vector<TText> list;
+    for (const auto& [word, kind] : simpleKeywords()) list.push_back(word);
+    std::sort(list.begin(), list.end());
+    return list;
+  }();
+  return words;
+}
+
+bool TCompiler::isInstructionWord(TTextView word) { return simpleKeywords().contains(TText(word)); }
+
+namespace {
+
+// The first shortcut whose operator the line holds after its first character.
+const TShortcut* shortcutOf(TTextView text) {
+  for (const TShortcut& shortcut : shortcuts) {
+    const size_t at = text.find(shortcut.op);
+    if (at != TTextView::npos && at != 0) return &shortcut;
+  }
+  return nullptr;
+}
 
 }  // namespace
 
-bool TCompiler::compileLine(int32_t line, TTextView text) {
-  if (text.empty()) return true;
-  const auto simple = simpleKeywords().find(TText(text));
-  if (simple != simpleKeywords().end()) {
-    return addInstruction(makeSimpleInstruction(simple->second, line, *data, *fs));
-  }
-  if (const TStatementWord* statement = statementWordOf(text)) {
-    (this->*statement->compileIt)(line, text);
-  } else if (text.find(u'=') == 0) {
-    error = u"Variable name needed.";
-  } else if (text.find(u'=') != TTextView::npos) {
+TCompiler::TLineForm TCompiler::lineForm(TTextView text) {
+  using enum TLineForm;
+  if (text.empty()) return empty;
+  if (isInstructionWord(text)) return instruction;
+  if (statementWordOf(text) != nullptr) return statement;
+  const size_t equal = text.find(u'=');
+  if (equal == 0) return missingName;
+  if (equal != TTextView::npos) {
     const size_t null = text.find(u"NULL");
-    if (null != TTextView::npos && null > 0) {
-      compileNull(line, text);
-    } else {
-      compileAssignment(line, text);
-    }
-  } else if (compileShortcut(line, text)) {
-  } else if (allLetters(text)) {
-    append<TInstructionCALL>(line, TText(text));
+    return null != TTextView::npos && null > 0 ? clearing : assignment;
+  }
+  if (shortcutOf(text) != nullptr) return shortcut;
+  if (allLetters(text)) return call;
+  return skipped;
+}
+
+bool TCompiler::compileLine(int32_t line, TTextView text) {
+  using enum TLineForm;
+  switch (lineForm(text)) {
+    case empty: return true;
+    case instruction: return addInstruction(makeSimpleInstruction(simpleKeywords().at(TText(text)), line, *data, *fs));
+    case statement: (this->*statementWordOf(text)->compileIt)(line, text); break;
+    case missingName: error = u"Variable name needed."; break;
+    case clearing: compileNull(line, text); break;
+    case assignment: compileAssignment(line, text); break;
+    case shortcut: compileShortcut(line, text); break;
+    case call: append<TInstructionCALL>(line, TText(text)); break;
+    case skipped: break;
   }
   return error.empty();
 }
@@ -263,42 +291,54 @@ void TCompiler::compilePrint(int32_t line, TTextView text) {
 // The text of an assignment or NULL line without its LET.
 static TText withoutLet(TTextView text) { return TCompiler::spaces(beginsWith(text, u"LET ") ? after(text, 3) : text); }
 
-void TCompiler::compileAssignment(int32_t line, TTextView text) {
+TCompiler::TAssignmentParts TCompiler::assignmentParts(TTextView text) {
   const TText statement = withoutLet(text);
   const size_t equal = statement.find(u'=');
-  const TText name = spaces(TTextView(statement).substr(0, equal));
-  if (name.empty()) {
+  return {spaces(TTextView(statement).substr(0, equal)), spaces(after(statement, equal + 1))};
+}
+
+void TCompiler::compileAssignment(int32_t line, TTextView text) {
+  const TAssignmentParts parts = assignmentParts(text);
+  if (parts.name.empty()) {
     error = u"Variable name needed.";
     return;
   }
-  auto* assign = append<TInstructionASSIGN>(line, name);
-  if (assign != nullptr) findGroup(spaces(after(statement, equal + 1)), *assign);
+  auto* assign = append<TInstructionASSIGN>(line, parts.name);
+  if (assign != nullptr) findGroup(parts.value, *assign);
 }
 
 void TCompiler::compileNull(int32_t line, TTextView text) {
-  const TText statement = withoutLet(text);
-  const TText name = spaces(TTextView(statement).substr(0, statement.find(u'=')));
+  const TText name = assignmentParts(text).name;
   if (name != TProgramData::pointerName) append<TInstructionNULL>(line, name);
 }
 
 void TCompiler::compileInclude(int32_t, TTextView text) { included.insert(spaces(removeQuotes(after(text, 7)))); }
 
-void TCompiler::compileFor(int32_t line, TTextView text) {
+TCompiler::TForParts TCompiler::forParts(TTextView text) {
   const TText forText = spaces(after(text, 3));
   const size_t equal = forText.find(u'=');
-  if (equal == TText::npos) {
+  TForParts parts;
+  if (equal == TText::npos) return parts;
+  parts.hasEqual = true;
+  parts.name = spaces(TTextView(forText).substr(0, equal));
+  const TTextView range = after(forText, equal + 1);
+  const size_t to = range.find(u" TO ");
+  parts.hasTo = to != TTextView::npos;
+  parts.start = spaces(parts.hasTo ? range.substr(0, to) : range);
+  parts.end = spaces(after(range, parts.hasTo ? to + 4 : 3));
+  return parts;
+}
+
+void TCompiler::compileFor(int32_t line, TTextView text) {
+  const TForParts parts = forParts(text);
+  if (!parts.hasEqual) {
     error = u"Syntax error.";
     return;
   }
-  const TText name = spaces(TTextView(forText).substr(0, equal));
-  const TTextView range = after(forText, equal + 1);
-  auto* loop = append<TInstructionFOR>(line, name);
+  auto* loop = append<TInstructionFOR>(line, parts.name);
   if (loop == nullptr) return;
-  const size_t to = range.find(u" TO ");
-  const TText start = spaces(to == TTextView::npos ? range : range.substr(0, to));
-  const TText end = spaces(after(range, to == TTextView::npos ? 3 : to + 4));
-  if (noEqual(line, start)) loop->vv1 = makeVarValue(start);
-  if (noEqual(line, end)) loop->vv2 = makeVarValue(end);
+  if (noEqual(line, parts.start)) loop->vv1 = makeVarValue(parts.start);
+  if (noEqual(line, parts.end)) loop->vv2 = makeVarValue(parts.end);
 }
 
 void TCompiler::compileNext(int32_t line, TTextView text) {
@@ -323,25 +363,29 @@ void TCompiler::compileSub(int32_t line, TTextView text) {
   }
 }
 
-bool TCompiler::compileShortcut(int32_t line, TTextView text) {
-  for (const TShortcut& shortcut : shortcuts) {
-    const size_t at = text.find(shortcut.op);
-    if (at == TTextView::npos || at == 0) continue;
-    if (text.find(u'"') != TTextView::npos) {
-      error = u"SHORTCUT " + TText(1, shortcut.op) + u" CANNOT USE A STRING VALUE. (TRY A VARIABLE CONTAINING A STRING.)" +
-              lineSuffix(line);
-      return true;
-    }
-    auto* one = append<TInstructionASSIGN>(line, TText(u"VARONE"));
-    if (one == nullptr) return true;
-    findGroup(spaces(text.substr(0, at)), *one);
-    auto* two = append<TInstructionASSIGN>(line, TText(u"VARTWO"));
-    if (two == nullptr) return true;
-    findGroup(spaces(after(text, at + 1)), *two);
-    addInstruction(makeSimpleInstruction(shortcut.kind, line, *data, *fs));
-    return true;
+std::optional<TCompiler::TShortcutParts> TCompiler::shortcutParts(TTextView text) {
+  const TShortcut* shortcut = shortcutOf(text);
+  if (shortcut == nullptr) return std::nullopt;
+  const size_t at = text.find(shortcut->op);
+  return TShortcutParts{shortcut->op, spaces(text.substr(0, at)), spaces(after(text, at + 1))};
+}
+
+void TCompiler::compileShortcut(int32_t line, TTextView text) {
+  const TShortcut* shortcut = shortcutOf(text);
+  if (shortcut == nullptr) return;
+  if (text.find(u'"') != TTextView::npos) {
+    error = u"SHORTCUT " + TText(1, shortcut->op) + u" CANNOT USE A STRING VALUE. (TRY A VARIABLE CONTAINING A STRING.)" +
+            lineSuffix(line);
+    return;
   }
-  return false;
+  const std::optional<TShortcutParts> parts = shortcutParts(text);
+  auto* one = append<TInstructionASSIGN>(line, TText(u"VARONE"));
+  if (one == nullptr) return;
+  findGroup(parts->first, *one);
+  auto* two = append<TInstructionASSIGN>(line, TText(u"VARTWO"));
+  if (two == nullptr) return;
+  findGroup(parts->second, *two);
+  addInstruction(makeSimpleInstruction(shortcut->kind, line, *data, *fs));
 }
 
 // ---------------------------------------------------------------- listing

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_set>
@@ -34,6 +35,8 @@ class TCompiler {
   // Appends an instruction; the 50001st is refused with a message.
   bool addInstruction(std::unique_ptr<TInstruction> inst);
   static TText removeQuotes(TTextView s);
+  // A text that opens with a quote loses it, and its closing quote if it has one.
+  static TText unquoted(TTextView s);
   static TText spaces(TTextView s);
   static int32_t letters(TTextView s);
   std::unique_ptr<TVarValue> makeVarValue(TTextView s);
@@ -57,12 +60,49 @@ class TCompiler {
   // the kinds whose keyword stands alone, before assignments, shortcuts and
   // calls).
   enum class TWritten : uint8_t { alone, withOperand };
+  // What the operand of a statement is read as.
+  enum class TOperand : uint8_t { none, value, condition, range, loopName, subName, fileName };
   struct TStatementWord {
     const char16_t* word;
     TWritten written;
+    TOperand operand;
     void (TCompiler::*compileIt)(int32_t line, TTextView text);
   };
   static std::span<const TStatementWord> statementWords();
+  // The statement that a line's first word begins, if any.
+  static const TStatementWord* statementWordOf(TTextView text);
+  // The operand of a statement: what follows its word.
+  static TText operandOf(TTextView text);
+  // The keywords of the instructions that stand alone on their line.
+  static std::span<const TText> instructionWords();
+  static bool isInstructionWord(TTextView word);
+
+  // How a line is taken, in the order the forms are tried.
+  enum class TLineForm : uint8_t { empty, instruction, statement, missingName, clearing, assignment, shortcut, call,
+                                   skipped };
+  static TLineForm lineForm(TTextView text);
+  // The name and the value of an assignment or NULL line (without its LET).
+  struct TAssignmentParts {
+    TText name;
+    TText value;
+  };
+  static TAssignmentParts assignmentParts(TTextView text);
+  // A FOR line: its variable, and the values before and after " TO ".
+  struct TForParts {
+    bool hasEqual = false;
+    bool hasTo = false;
+    TText name;
+    TText start;
+    TText end;
+  };
+  static TForParts forParts(TTextView text);
+  // A shortcut line's operator and the values on either side of it.
+  struct TShortcutParts {
+    char16_t op = 0;
+    TText first;
+    TText second;
+  };
+  static std::optional<TShortcutParts> shortcutParts(TTextView text);
 
  private:
   bool compileLine(int32_t line, TTextView text);
@@ -82,7 +122,7 @@ class TCompiler {
   void compileFor(int32_t line, TTextView text);
   void compileNext(int32_t line, TTextView text);
   void compileSub(int32_t line, TTextView text);
-  bool compileShortcut(int32_t line, TTextView text);
+  void compileShortcut(int32_t line, TTextView text);
   void checkForLoops();
 
   template <typename Instruction, typename... Extra>

@@ -229,6 +229,8 @@ void TEditorSystem::executeLine(TText line) {
     commandList(line);
   } else if (line == u"RUN") {
     commandRun();
+  } else if (line == u"CHECK") {
+    commandCheck();
   } else if (line == u"TUTORIAL") {
     openMode(std::make_unique<TTutorial>(*fs, builtinLessons(), tutorialPlace_));
   } else if (line == u"EDIT" || beginsWith(line, u"EDIT ")) {

@@ -148,6 +148,7 @@ class TEditorSystem : public TModeHost {
   void startRun();
   void presentText();
   void commandList(const TText& line);
+  void commandCheck();
   void commandDelete(const TText& line);
   void commandInsert(const TText& line);
   // True when a program was loaded.

@@ -2,9 +2,13 @@
 // src/machine), its end with the messages, and the predefined colour
 // variables.
 
+#include "compiler/Check.h"
 #include "editor/Editor.h"
 #include "machine/Runner.h"
 #include "values/MemoryBudget.h"
+
+#include <utility>
+#include <vector>
 
 namespace tundrix {
 
@@ -62,6 +66,27 @@ void TEditorSystem::commandRun(bool autosave) {
   fs->txprintlnwrap(compiler->error);
   blankRow();
   compiler->releaseProgram();
+  presentText();
+}
+
+// The findings, then the message RUN would stop at; the program, its
+// variables and AUTOSAVE stay as they are.
+void TEditorSystem::commandCheck() {
+  blankRow();
+  if (store.empty()) {
+    print(u"No Program to Check.");
+    blankRow();
+    return;
+  }
+  const std::vector<TFinding> findings = checkProgram(store.lines());
+  for (const TFinding& finding : findings) fs->txprintlnwrap(findingRow(finding));
+  compiler->compile(store.lines(), *data, *fs);
+  if (compiler->error.empty()) compiler->linker();
+  const TText error = std::exchange(compiler->error, TText());
+  compiler->releaseProgram();
+  if (!error.empty()) fs->txprintlnwrap(error);
+  if (findings.empty() && error.empty()) print(u"No problems found.");
+  blankRow();
   presentText();
 }
 

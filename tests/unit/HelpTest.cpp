@@ -27,9 +27,9 @@ using Rows = std::vector<std::string>;
 const Rows indexPage = {
     "HELP [TOPIC] - DISPLAYS HELP ON TOPIC",
     "",
-    "EDITOR COMMANDS: BETA, CLS, DELETE,",
-    "EXIT, HELP, INSERT, LIST, LOAD, NEW,",
-    "RESET, RUN, SAVE",
+    "EDITOR COMMANDS: BETA, CHECK, CLS,",
+    "DELETE, EXIT, HELP, INSERT, LIST, LOAD,",
+    "NEW, RESET, RUN, SAVE",
     "BASIC INSTRUCTIONS: FOR, IF, IFNOT,",
     "LET, REM, REPEAT, SUB, SWITCH, WHILE",
     "MATH: ADD, AND, DIVIDE, EQUALTO,",
