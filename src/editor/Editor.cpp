@@ -49,6 +49,7 @@ void TEditorSystem::formPainter() {
   workFolder = folder.path;
   removeStalePartFiles(workFolder, stalePartFileAge);
   if (folder.made) TProgramStore::installExamples(workFolder);
+  folderJustMade_ = folder.made;
 
   listPause = false;
   data = std::make_unique<TProgramData>();
@@ -103,6 +104,10 @@ bool TEditorSystem::autosaveExists() const {
 }
 
 void TEditorSystem::printStartHints() {
+  if (folderJustMade_) {
+    print(u"NEW HERE? TYPE TUTORIAL.");
+    blankRow();
+  }
   if (!options_.pageSession || !autosaveExists()) return;
   fs->txprintlnwrap(u"AUTOSAVE HOLDS YOUR LAST PROGRAM. TYPE LOAD AUTOSAVE.");
   blankRow();

@@ -189,6 +189,8 @@ class TEditorSystem : public TModeHost {
   // platform that does not wait inside a tick).
   bool spaceReleasePending_ = false;
 
+  // The program folder was made by this start: a newcomer's first.
+  bool folderJustMade_ = false;
   bool exited_ = false;  // EXIT has saved the program already
   // The last autosave before leaving failed; the next EXIT or close, if it
   // comes right after, leaves anyway.

@@ -1,6 +1,6 @@
 #!/bin/sh
 # A newcomer's first ARCHIVE: the program folder did not exist, so it was
-# made at start-up and received the example programs (and their data files,
+# made at start-up (the banner welcomes a newcomer) and received the example programs (and their data files,
 # which are not listed). The list shows each example with the lines LOAD
 # reads and the time of its last change; Enter loads the chosen one.
 # The examples are written when the run starts, so the times they show are
@@ -78,13 +78,13 @@ TYPE "EXIT" TO EXIT.
                                         
 EDITOR READY.                           
                                         
+NEW HERE? TYPE TUTORIAL.                
+                                        
 ARCHIVE                                 
                                         
 TABLES LOADED. 394 LINES.               
                                         
 _                                       
-                                        
-                                        
                                         
 SCREENS
 if ! cmp -s "$work/wanted" "$work/masked"; then

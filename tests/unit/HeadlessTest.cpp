@@ -18,6 +18,9 @@ namespace tundrix {
 namespace {
 
 constexpr uint32_t black = 0x000000;
+// In a program folder made by this start, the prompt is under the banner
+// and the newcomer's row with the blank row after it.
+constexpr size_t firstPromptRow = 16;
 
 // A fresh folder for one test, removed afterwards.
 std::filesystem::path freshFolder() {
@@ -163,17 +166,35 @@ TEST_F(HeadlessRun, TheWorkFolderIsMadeInTheDocumentsFolder) {
   EXPECT_TRUE(std::filesystem::is_directory(folder / "documents" / "Tundrix Basic"));
 }
 
+TEST_F(HeadlessRun, OnlyTheStartThatMakesTheProgramFolderWelcomesANewcomer) {
+  const std::string newcomer = "NEW HERE? TYPE TUTORIAL.";
+  const TRun first = run("tick\nscreen\n");
+  ASSERT_EQ(first.status, 0) << first.err;
+  const std::vector<std::string> firstRows = linesOf(first.out);
+  ASSERT_EQ(firstRows.size(), 22u);
+  EXPECT_EQ(firstRows[14], newcomer + std::string(40 - newcomer.size(), ' '));
+  EXPECT_EQ(firstRows[15], std::string(40, ' '));
+  EXPECT_EQ(firstRows[firstPromptRow].substr(0, 1), "_");
+
+  const TRun later = run("tick\nscreen\n");
+  ASSERT_EQ(later.status, 0) << later.err;
+  const std::vector<std::string> laterRows = linesOf(later.out);
+  ASSERT_EQ(laterRows.size(), 22u);
+  EXPECT_EQ(laterRows[14].substr(0, 1), "_") << "a later start shows the banner alone";
+  EXPECT_EQ(later.out.find(newcomer), std::string::npos);
+}
+
 TEST_F(HeadlessRun, MemoryPrintsANumberBetweenBlankRows) {
   const TRun result = run("line MEMORY\nscreen\n");
   ASSERT_EQ(result.status, 0) << result.err;
   const std::vector<std::string> rows = linesOf(result.out);
   ASSERT_EQ(rows.size(), 22u);
-  EXPECT_EQ(rows[14].substr(0, 7), "MEMORY ");
-  EXPECT_EQ(rows[15], std::string(40, ' '));
-  const size_t digits = rows[16].find_first_not_of("0123456789");
-  EXPECT_GT(digits, 0u) << rows[16];
-  EXPECT_EQ(rows[16].find_first_not_of(' ', digits), std::string::npos) << rows[16];
-  EXPECT_EQ(rows[17], std::string(40, ' '));
+  EXPECT_EQ(rows[firstPromptRow].substr(0, 7), "MEMORY ");
+  EXPECT_EQ(rows[firstPromptRow + 1], std::string(40, ' '));
+  const size_t digits = rows[firstPromptRow + 2].find_first_not_of("0123456789");
+  EXPECT_GT(digits, 0u) << rows[firstPromptRow + 2];
+  EXPECT_EQ(rows[firstPromptRow + 2].find_first_not_of(' ', digits), std::string::npos) << rows[firstPromptRow + 2];
+  EXPECT_EQ(rows[firstPromptRow + 3], std::string(40, ' '));
 }
 
 TEST_F(HeadlessRun, ScreenshotOfTheBannerIsTheScreenScaledByFour) {
@@ -232,8 +253,8 @@ TEST_F(HeadlessRun, AMinimisedWindowTakesNoKeysUntilRestored) {
   ASSERT_EQ(result.status, 0) << result.err;
   const std::vector<std::string> rows = linesOf(result.out);
   ASSERT_EQ(rows.size(), 44u);
-  EXPECT_EQ(rows[14], "_" + std::string(39, ' '));
-  EXPECT_EQ(rows[22 + 14].substr(0, 2), "B_");
+  EXPECT_EQ(rows[firstPromptRow], "_" + std::string(39, ' '));
+  EXPECT_EQ(rows[22 + firstPromptRow].substr(0, 2), "B_");
 }
 
 // ---------------------------------------------------------------- the runner
@@ -307,7 +328,7 @@ TEST_F(ScriptRunnerTest, EachMessageCallInsideATickTakesTheNextStep) {
   editor().busy = false;
   runner.runSteps();
   EXPECT_EQ(linesOf(out.str()).size(), 22u);
-  EXPECT_EQ(row(14).substr(0, 1), "_") << "A was never polled";
+  EXPECT_EQ(row(firstPromptRow).substr(0, 1), "_") << "A was never polled";
 }
 
 TEST_F(ScriptRunnerTest, TheStepAfterATickIsTakenInsideIt) {
@@ -384,12 +405,12 @@ TEST_F(ScriptRunnerTest, NothingIsPresentedOrQueuedWhileMinimised) {
   EXPECT_FALSE(platform.deviceReady());
   EXPECT_EQ(platform.presentCount(), presents);
   EXPECT_TRUE(editor().s.empty());
-  EXPECT_EQ(row(14).substr(0, 1), "_");
+  EXPECT_EQ(row(firstPromptRow).substr(0, 1), "_");
 
   ASSERT_FALSE(runPart("restore\ntick"));
   EXPECT_TRUE(platform.deviceReady());
   EXPECT_EQ(platform.presentCount(), presents + 1);
-  EXPECT_EQ(row(14).substr(0, 2), "A_") << "the key held all along counts from its first poll";
+  EXPECT_EQ(row(firstPromptRow).substr(0, 2), "A_") << "the key held all along counts from its first poll";
 }
 
 TEST_F(ScriptRunnerTest, AltTabLosesTheDeviceUntilRestored) {

@@ -148,12 +148,15 @@ test('Print Screen puts the picture on the clipboard as the window does', async 
 });
 
 // LOAD and RUN a program that came into the program folder: the page shows
-// what the headless machine shows with the same file in its folder.
+// what the headless machine shows with the same file in its folder. The
+// page's folder was made when it started (its banner welcomes a newcomer),
+// the headless one before, so both clear the screen first.
 async function loadAndRunLikeHeadless(page, name, content) {
+  await enterLine(page, 'CLS');
   await enterLine(page, `LOAD ${name}`);
   await enterLine(page, 'RUN');
   await waitIdle(page);
-  const expected = headlessPixels(`line LOAD ${name}\nline RUN\nidle\ntick 5`, { [`${name}.TundrixBasic.txt`]: content });
+  const expected = headlessPixels(`line CLS\nline LOAD ${name}\nline RUN\nidle\ntick 5`, { [`${name}.TundrixBasic.txt`]: content });
   assert.equal(differencesBesideTheCursor(await canvasPixels(page), expected), 0);
 }
 

@@ -92,10 +92,13 @@ describe('text files in UTF-8', () => {
     await told(page, /1 file imported/);
     assert.deepEqual(await readMachineFile(page, 'OLD.TundrixBasic.txt'), Buffer.from('PRINTLINE "CAF\xC9"\r\n', 'latin1'));
 
+    // The page's folder was made when it started, the headless one before
+    // (only the page's banner welcomes a newcomer): both clear the screen.
+    await enterLine(page, 'CLS');
     await enterLine(page, 'LOAD CAFE');
     await enterLine(page, 'RUN');
     await waitIdle(page);
-    const expected = headlessPixels('line LOAD CAFE\nline RUN\nidle\ntick 5',
+    const expected = headlessPixels('line CLS\nline LOAD CAFE\nline RUN\nidle\ntick 5',
                                     { 'CAFE.TundrixBasic.txt': 'PRINTLINE "CAF\xC9"\r\n' });
     assert.equal(differencesBesideTheCursor(await canvasPixels(page), expected), 0);
     await page.context().close();

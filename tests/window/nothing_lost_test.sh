@@ -18,6 +18,11 @@ kill -HUP "$pid"
 wait_for_exit "SIGHUP"
 [ "$(cat "$work/window/Tundrix Basic/AUTOSAVE.TundrixBasic.txt")" = "$(printf 'CLS\r')" ] ||
   fail "SIGHUP did not save the program"
+# From here on the window finds its program folder made, so its banner has
+# no newcomer's row: the references start from the same folder.
+rm -rf "$work/reference"
+cp -Rp "$work/window" "$work/reference"
+reference_changed
 
 # --- Escape inside a slice of 100,001 instructions that each copy (or loop
 # over) an array of two million elements: minutes of work in one tick.
@@ -44,7 +49,7 @@ type_line run
   printf 'type run\nhold ENTER\ntick\nhold ESC\nrelease ENTER\ntick\nrelease ESC\ntick 3\nscreenshot %s\n' \
     "$work/stopped.png"
 } >"$work/stopped.script"
-mkdir "$work/stopped"
+mkdir -p "$work/stopped/Tundrix Basic"
 "$tundrix" --headless "$work/stopped.script" --documents "$work/stopped" --seed $seed >/dev/null ||
   fail "the headless reference of the stopped run did not run"
 drive press Escape until-change $cell_pixels
