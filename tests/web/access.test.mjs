@@ -3,7 +3,7 @@
 // back, a focus ring, and a click beside the controls that gives the
 // keyboard back to the machine.
 
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -11,20 +11,14 @@ import os from 'node:os';
 import path from 'node:path';
 
 import {
-  deadline, enterLine, launchBrowser, mirrorRows, openMachine, pressKey, serveSite, tundrix, waitIdle, waitTicks,
+  deadline, enterLine, mirrorRows, openMachine, pressKey, tundrix, waitIdle, waitTicks, withSiteAndBrowser,
 } from './harness.mjs';
 
 let server;
 let browser;
-
-before(async () => {
-  server = await serveSite();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
+withSiteAndBrowser((site, chromium) => {
+  server = site;
+  browser = chromium;
 });
 
 // The headless machine's text rows after `script`, as its `screen` prints them.

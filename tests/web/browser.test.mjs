@@ -1,7 +1,7 @@
 // The browser edition in Chromium: the same machine as the window, pixel for
 // pixel, with programs that survive a reload and files that go in and out.
 
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -9,21 +9,15 @@ import os from 'node:os';
 import path from 'node:path';
 
 import {
-  canvasPixels, deadline, differencesBesideTheCursor, enterLine, headlessPixels, launchBrowser, machineStarted, openMachine, pixelDifference, pressKey,
-  readMachineFile, serveSite, storageSaved, typeText, waitIdle, waitTicks,
+  canvasPixels, deadline, differencesBesideTheCursor, enterLine, headlessPixels, machineStarted, openMachine,
+  pixelDifference, pressKey, readMachineFile, storageSaved, typeText, waitIdle, waitTicks, withSiteAndBrowser,
 } from './harness.mjs';
 
 let server;
 let browser;
-
-before(async () => {
-  server = await serveSite();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
+withSiteAndBrowser((site, chromium) => {
+  server = site;
+  browser = chromium;
 });
 
 // A program that prints and then runs on, so that its screen stays as it is.

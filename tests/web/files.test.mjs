@@ -3,27 +3,21 @@
 // page's own zip of the folder brought back, and what is not text, or too
 // large, refused before it is read.
 
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import crypto from 'node:crypto';
 import zlib from 'node:zlib';
 
 import {
-  canvasPixels, deadline, differencesBesideTheCursor, enterLine, headlessPixels, launchBrowser, openMachine,
-  readMachineFile, serveSite, storageSaved, waitIdle,
+  canvasPixels, deadline, differencesBesideTheCursor, enterLine, headlessPixels, openMachine, readMachineFile,
+  storageSaved, waitIdle, withSiteAndBrowser,
 } from './harness.mjs';
 
 let server;
 let browser;
-
-before(async () => {
-  server = await serveSite();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
+withSiteAndBrowser((site, chromium) => {
+  server = site;
+  browser = chromium;
 });
 
 function status(page) {

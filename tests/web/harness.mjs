@@ -6,6 +6,7 @@
 //   TUNDRIX       the native program, for the headless pictures
 
 import { chromium } from 'playwright-core';
+import { after, before } from 'node:test';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -50,6 +51,22 @@ export function launchBrowser() {
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
            '--disable-sync', '--no-first-run', '--disable-quic'],
+  });
+}
+
+// The site served and Chromium launched before a file's tests, both closed
+// after them; `started` is handed the two once they are up.
+export function withSiteAndBrowser(started) {
+  let server;
+  let browser;
+  before(async () => {
+    server = await serveSite();
+    browser = await launchBrowser();
+    started(server, browser);
+  });
+  after(async () => {
+    await browser?.close();
+    server?.close();
   });
 }
 

@@ -2,25 +2,19 @@
 // automation) types every key in order, and a phone types through the text
 // field under the screen and plays with the pad.
 
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
 import {
-  canvasPixels, deadline, differencesBesideTheCursor, headlessPixels, keyOf, launchBrowser, openMachine, pixelDifference,
-  serveSite, waitIdle, waitTicks,
+  canvasPixels, deadline, differencesBesideTheCursor, headlessPixels, keyOf, openMachine, pixelDifference, waitIdle,
+  waitTicks, withSiteAndBrowser,
 } from './harness.mjs';
 
 let server;
 let browser;
-
-before(async () => {
-  server = await serveSite();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
+withSiteAndBrowser((site, chromium) => {
+  server = site;
+  browser = chromium;
 });
 
 // Every key down and up at once, with no wait for the machine between them.

@@ -10,20 +10,14 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 
 import {
-  deadline, enterLine, launchBrowser, openMachine, readMachineFile, serveSite, storageSaved, waitIdle,
+  deadline, enterLine, openMachine, readMachineFile, storageSaved, waitIdle, withSiteAndBrowser,
 } from './harness.mjs';
 
 let server;
 let browser;
-
-before(async () => {
-  server = await serveSite();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
+withSiteAndBrowser((site, chromium) => {
+  server = site;
+  browser = chromium;
 });
 
 function newContext(options = {}) {

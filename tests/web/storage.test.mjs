@@ -1,25 +1,19 @@
 // The program folder in the browser's storage when several pages of the
 // machine are open, hidden, reloaded and closed: no saved program is lost.
 
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
 import {
-  deadline, enterLine, launchBrowser, machineStarted, mirrorRows, openMachine, readMachineFile, serveSite, storageSaved,
-  waitIdle,
+  deadline, enterLine, machineStarted, mirrorRows, openMachine, readMachineFile, storageSaved, waitIdle,
+  withSiteAndBrowser,
 } from './harness.mjs';
 
 let server;
 let browser;
-
-before(async () => {
-  server = await serveSite();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
+withSiteAndBrowser((site, chromium) => {
+  server = site;
+  browser = chromium;
 });
 
 const program = (name) => `${name}.TundrixBasic.txt`;
