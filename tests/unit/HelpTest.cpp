@@ -897,5 +897,40 @@ TEST_F(HelpRunTest, WhatTheShortcutPagesSayOfTextsAndNegativeNumbersHolds) {
   }
 }
 
+// Each limitation BETA lists still holds; once one no longer does, its row
+// must go.
+TEST_F(HelpRunTest, EveryLimitationBetaListsStillHolds) {
+  Rows limitations;
+  bool below = false;
+  for (const THelpStep& step : builtinHelp().news()) {
+    if (below && step.kind != THelpStep::empty) limitations.push_back(narrow(step.text));
+    below = below || step.text == u"--- KNOWN LIMITATIONS ---";
+  }
+  EXPECT_EQ(limitations, (Rows{"NO SOUND.", "A RUNNING PROGRAM READS ONLY THE KEYS THAT TYPE CHARACTERS, ENTER AND "
+                                            "BACKSPACE: NO ARROWS OR FUNCTION KEYS."}));
+  // No sound: no word of the language makes one.
+  for (const char* word : {"BEEP", "SOUND", "MUSIC"}) {
+    run({word});
+    EXPECT_EQ(narrow(editor->compiler->error), std::string("CALL ") + word + " cannot find SUB declaration. Line 0.");
+  }
+  // A running program has no way to ask for a key held, and the keys that type
+  // nothing never reach its queue, while a letter does.
+  run({"KEYHELD"});
+  EXPECT_EQ(narrow(editor->compiler->error), "CALL KEYHELD cannot find SUB declaration. Line 0.");
+  setProgram({u"WHILE TRUE", u"ENDWHILE"});
+  editor->executeLine(u"RUN");
+  tick();
+  ASSERT_TRUE(editor->prgRunning);
+  for (const int key : {vk::left, vk::right, vk::up, vk::down, vk::home, vk::end, vk::pageUp, vk::pageDown, vk::insert,
+                        vk::del, vk::f1 + 1, vk::f1 + 3}) {
+    tickWithKeys({key});
+    EXPECT_EQ(screen().keyNext, 0) << "key " << key;
+  }
+  tickWithKeys({'A'});
+  EXPECT_EQ(screen().keyNext, 1);
+  tickWithKeys({vk::escape});
+  EXPECT_FALSE(editor->prgRunning);
+}
+
 }  // namespace
 }  // namespace tundrix
