@@ -11,7 +11,9 @@
 namespace tundrix {
 
 struct TPastedText {
-  std::vector<TText> lines;  // a tab is a space; no line ends
+  // No line ends; a tab is a space, and a word processor's quotes, dashes,
+  // ellipses and spaces are their plain characters.
+  std::vector<TText> lines;
   bool endsWithLineEnd = false;
   // The first line (from 0) with a character outside Latin-1, which the font
   // and the program files cannot hold.

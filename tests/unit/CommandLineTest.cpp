@@ -208,6 +208,16 @@ TEST_F(CommandLineTest, PastedLinesAreEnteredOneAfterAnother) {
   EXPECT_TRUE(editor->commandLine().history().empty()) << "only typed lines are remembered";
 }
 
+// Text from a word processor: its quotes, dashes and ellipsis come in as
+// the plain characters the language reads.
+TEST_F(CommandLineTest, TypographicCharactersArePastedAsTheirPlainOnes) {
+  paste(u"0 PRINTLINE \u201cIT\u2019S \u2013 OK\u2026\u201d\n1\u00a0X = \u22125\n");
+  EXPECT_EQ(program(), (std::vector<std::u16string>{u"PRINTLINE \"IT'S - OK...\"", u"X = -5"}));
+  EXPECT_EQ(rowsFrom(0), (Rows{"0 PRINTLINE \"IT'S - OK...\"", "1 X = -5"}));
+  paste(u"PRINT \u201eHI\u201c");
+  expectLine("PRINT \"HI\"", 10);
+}
+
 TEST_F(CommandLineTest, ALineOutsideLatin1StopsThePasteThere) {
   paste(u"0 A\n1 B\u0100\n2 C\n");
   EXPECT_EQ(program(), std::vector<std::u16string>{u"A"});

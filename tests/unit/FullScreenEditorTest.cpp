@@ -403,6 +403,8 @@ TEST_F(FullScreenEditorTest, CtrlVInsertsLinesOrAFragment) {
       {"nothing", u"", {u"AB", u"CD"}, {1, 1}, ""},
       {"a line outside Latin-1", u"E\nF\u0100\n", {u"AB", u"CD"}, {1, 1}, "PASTED LINE 2 IS NOT LATIN-1."},
       {"a fragment outside Latin-1", u"\u0100", {u"AB", u"CD"}, {1, 1}, "PASTED LINE 1 IS NOT LATIN-1."},
+      {"a word processor's line", u"x = \u2018a\u2019 \u2014 b\u2026\n", {u"AB", u"X = 'A' - B...", u"CD"}, {0, 2}, ""},
+      {"a word processor's fragment", u"\u201cx\u201d", {u"AB", u"C\"X\"D"}, {4, 1}, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

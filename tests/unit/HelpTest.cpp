@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -102,14 +105,18 @@ const Rows helpOfHelpPage = {
     "",
     "HELP DISPLAYS A LIST OF EDITOR",
     "COMMANDS, BASIC INSTRUCTIONS AND",
-    "PROVIDED SUBROUTINES.",
+    "PROVIDED INSTRUCTIONS.",
     "",
     "HELP [TOPIC]",
     "",
     "WHEN A TOPIC IS PROVIDED, HELP DISPLAYS",
     "INFORMATION ABOUT A SPECIFIC EDITOR",
     "COMMAND, BASIC INSTRUCTION OR PROVIDED",
-    "SUBROUTINE.",
+    "INSTRUCTION.",
+    "",
+    "A HEADING OF THE LIST, AS IN HELP MATH,",
+    "OR A GROUP, AS IN HELP TEXT, LISTS ITS",
+    "WORDS.",
 };
 
 const Rows betaPage = {
@@ -135,7 +142,9 @@ const Rows shortcutPage = {
     "",
     "THE ANSWER IS RETURNED IN THE VARIABLE",
     "RESULT.",
-    "DOES NOT SUPPORT STRING VALUES.",
+    "DOES NOT SUPPORT STRING VALUES IN",
+    "QUOTES. A TEXT IN A VARIABLE JOINS:",
+    "A+B.",
 };
 
 // An instruction's page: its form, what it does, the variables it reads and
@@ -363,6 +372,51 @@ TEST_F(HelpTopicsTest, EveryWordTheIndexListsHasItsOwnPage) {
   }
 }
 
+// A heading of the index that is one word, as HELP can be asked for it, lists
+// on its own page every word the index lists under it.
+TEST_F(HelpTopicsTest, EveryHeadingOfOneWordListsItsWords) {
+  std::set<std::string> asked;
+  for (const auto& [heading, words] : wordsByHeading(pageOf(""))) {
+    if (heading.find(' ') != std::string::npos) continue;
+    SCOPED_TRACE(heading);
+    asked.insert(heading);
+    const std::vector<std::string> listed = wordsOfGroup(pageOf(heading));
+    for (const std::string& word : words) {
+      EXPECT_NE(std::find(listed.begin(), listed.end(), word), listed.end()) << word << " is not on the page";
+    }
+  }
+  EXPECT_EQ(asked, (std::set<std::string>{"ARRAY", "DISPLAY", "GROUPS", "MATH"}));
+  for (const char16_t* spelling : {u"COLOR", u"COLOUR", u"COLOURS"}) {
+    EXPECT_EQ(&helpPage(spelling), &helpPage(u"COLORS")) << narrow(spelling);
+  }
+}
+
+// A command's form shows its argument in brackets only where the command can
+// be typed without it: alone, a command that needs its argument says so.
+TEST_F(HelpTest, AnArgumentInBracketsIsOneTheCommandCanDoWithout) {
+  const std::set<std::string> missing = {"SYNTAX ERROR.", "FILENAME NEEDED.", "REQUIRES A VALID LINE NUMBER."};
+  int forms = 0;
+  for (const char* command : {"DELETE", "EDIT", "HELP", "INSERT", "LIST", "LOAD", "SAVE"}) {
+    for (const THelpStep& step : helpPage(widen(command))) {
+      const std::string usage = narrow(step.text);
+      const std::string argument = usage.substr(std::min(usage.size(), std::strlen(command) + 1));
+      if (!usage.starts_with(std::string(command) + " ") || argument.find(' ') != std::string::npos) continue;
+      SCOPED_TRACE(usage);
+      ++forms;
+      setProgram({u"PRINT 1", u"PRINT 2"});
+      editor->lastSave = u"GAME";
+      const Rows rows = rowsAfter(widen(command));
+      for (int i = 0; i < 100 && editor->prgListing; ++i) tick();
+      if (editor->mode() != nullptr) tickWithKeys({vk::escape});
+      ASSERT_EQ(editor->mode(), nullptr);
+      const bool complained =
+          std::any_of(rows.begin(), rows.end(), [&](const std::string& r) { return missing.count(r) > 0; });
+      EXPECT_EQ(complained, !argument.starts_with("[")) << "typed alone";
+    }
+  }
+  EXPECT_GE(forms, 7);
+}
+
 TEST_F(HelpTopicsTest, EveryPageFitsTheScreenBelowItsCommand) {
   std::vector<TText> words = helpTopics();
   words.push_back(u"");          // the index
@@ -530,6 +584,7 @@ struct PageExample {
   std::vector<std::string> program;
   std::vector<std::string> prints;
   bool printsGiven = false;
+  std::string says;  // in brackets after EXAMPLE: what else it does
 };
 
 std::vector<PageExample> pageExamples() {
@@ -542,7 +597,10 @@ std::vector<PageExample> pageExamples() {
       return s.kind == THelpStep::line && beginsWith(s.text, u"EXAMPLE");
     });
     if (step == page.end()) continue;
-    PageExample example{narrow(word), {}, {}, false};
+    PageExample example{narrow(word), {}, {}, false, {}};
+    if (const std::string heading = narrow(step->text); heading.starts_with("EXAMPLE (")) {
+      example.says = heading.substr(9, heading.find(')') - 9);
+    }
     for (++step; step != page.end() && step->kind == THelpStep::line; ++step) {
       const std::string text = narrow(step->text);
       if (text.starts_with("PRINTS:")) {
@@ -567,9 +625,10 @@ void PrintTo(const PageExample& example, std::ostream* out) { *out << "the examp
 class HelpRunTest : public testing::EditorFixture<> {
  protected:
   // Runs the program as RUN typed on a cleared screen does; a key is pressed
-  // while it runs, and Escape stops a program that never ends. The rows it
-  // printed, as the language guide shows them.
-  Rows run(const std::vector<std::string>& program) {
+  // while it runs, `whileRunning` is called once after that if it still runs,
+  // and Escape stops a program that never ends. The rows it printed, as the
+  // language guide shows them.
+  Rows run(const std::vector<std::string>& program, const std::function<void()>& whileRunning = {}) {
     std::vector<std::u16string> lines;
     for (const std::string& text : program) lines.push_back(widen(text));
     setProgram(lines);
@@ -579,6 +638,9 @@ class HelpRunTest : public testing::EditorFixture<> {
     for (int i = 0; i < 2000 && editor->prgRunning; ++i) {
       if (i == 20) {
         tickWithKeys({'Q'});
+      } else if (i == 100 && whileRunning) {
+        whileRunning();
+        tick();
       } else if (i == 200) {
         tickWithKeys({vk::escape});
       } else {
@@ -600,6 +662,95 @@ class HelpRunTest : public testing::EditorFixture<> {
   }
 };
 
+constexpr uint32_t red = 0xFF0000;  // COLORRED
+
+std::optional<int64_t> integerOf(const std::string& text) {
+  if (text.empty() || text.find_first_not_of("-0123456789") != std::string::npos) return std::nullopt;
+  return std::stoll(text);
+}
+
+// What a page says its example does besides what it prints, and how that is
+// seen: on the screen after the run, or while it still runs.
+struct ExampleClaim {
+  const char* says;
+  std::function<void(TFullscreen& screen, const Rows& output)> afterRun;
+  std::function<void(TFullscreen& screen)> whileRunning;
+};
+
+const TLetter& cellOf(TFullscreen& screen, int x, int y) {
+  return screen.mapLetter[static_cast<size_t>(x + textColumns * y)];
+}
+
+void expectTopRow(TFullscreen& screen, uint32_t TLetter::*colour) {
+  for (int x = 0; x < textColumns; ++x) EXPECT_EQ(cellOf(screen, x, 0).*colour, red) << "column " << x;
+  EXPECT_NE(cellOf(screen, 0, 1).*colour, red) << "the row below";
+}
+
+void expectOnlyTheA(TFullscreen& screen, uint32_t TLetter::*colour) {
+  for (int x = 0; x < 5; ++x) EXPECT_EQ(cellOf(screen, x, 0).*colour == red, x == 4) << "column " << x;
+}
+
+const std::map<std::string, ExampleClaim>& exampleClaims() {
+  static const std::map<std::string, ExampleClaim> claims = {
+      {"COLORBOX", {"THE TOP ROW TURNS RED", [](TFullscreen& s, const Rows&) { expectTopRow(s, &TLetter::c); }, {}}},
+      {"BACKCOLORBOX",
+       {"THE TOP ROW TURNS RED", [](TFullscreen& s, const Rows&) { expectTopRow(s, &TLetter::bck); }, {}}},
+      {"COLORXY", {"THE A TURNS RED", [](TFullscreen& s, const Rows&) { expectOnlyTheA(s, &TLetter::c); }, {}}},
+      {"BACKCOLORXY",
+       {"BEHIND THE A TURNS RED", [](TFullscreen& s, const Rows&) { expectOnlyTheA(s, &TLetter::bck); }, {}}},
+      // The run presses Q.
+      {"INPUT", {"PRINTS THE KEY YOU PRESS", [](TFullscreen&, const Rows& out) { EXPECT_EQ(out, Rows{"Q"}); }, {}}},
+      {"INPUTCODE",
+       {"PRINTS THE CODE OF A KEY", [](TFullscreen&, const Rows& out) { EXPECT_EQ(out, Rows{"81"}); }, {}}},
+      {"RANDOM",
+       {"A DIE: 1 TO 6",
+        [](TFullscreen&, const Rows& out) {
+          ASSERT_EQ(out.size(), 1u);
+          const std::optional<int64_t> n = integerOf(out[0]);
+          ASSERT_TRUE(n) << out[0];
+          EXPECT_GE(*n, 1);
+          EXPECT_LE(*n, 6);
+        },
+        {}}},
+      {"TIME",
+       {"PRINTS THE MILLISECONDS TAKEN",
+        [](TFullscreen&, const Rows& out) {
+          ASSERT_EQ(out.size(), 2u);
+          EXPECT_EQ(out[0], "TICK");
+          EXPECT_GE(integerOf(out[1]).value_or(-1), 0) << out[1];
+        },
+        {}}},
+      {"MEMORY",
+       {"PRINTS A NUMBER",
+        [](TFullscreen&, const Rows& out) {
+          ASSERT_EQ(out.size(), 1u);
+          // 0 where a sanitizer keeps the memory instead of the allocator.
+          EXPECT_GE(integerOf(out[0]).value_or(-1), 0) << out[0];
+        },
+        {}}},
+      {"REPLACE",
+       {"@ TURNS INTO STRIPES",
+        [](TFullscreen& s, const Rows&) {
+          TText stripes;
+          for (int r = 0; r < 8; ++r) stripes += u"X.X.X.X.";
+          EXPECT_EQ(s.font['@'], stripes);
+        },
+        {}}},
+      // An 8 x 8 red square at the top left corner, until Escape.
+      {"ARRAYDRAW",
+       {"ESC STOPS IT", {},
+        [](TFullscreen& s) {
+          EXPECT_EQ(s.displayMode, 1);
+          for (int y = 0; y < 9; ++y) {
+            for (int x = 0; x < 9; ++x) {
+              EXPECT_EQ(s.pixels()[static_cast<size_t>(x + screenWidth * y)] == red, x < 8 && y < 8) << x << ", " << y;
+            }
+          }
+        }}},
+  };
+  return claims;
+}
+
 class HelpExampleTest : public HelpRunTest, public ::testing::WithParamInterface<PageExample> {};
 
 TEST_P(HelpExampleTest, DoesWhatItsPageSays) {
@@ -613,12 +764,39 @@ TEST_P(HelpExampleTest, DoesWhatItsPageSays) {
   });
   ASSERT_NE(picture, examples.end());
   std::ofstream(editor->workFolder / "PICTURE.bmp", std::ios::binary) << picture->bytes;
-  const Rows output = run(example.program);
+  const auto claim = exampleClaims().find(example.word);
+  const ExampleClaim* checks = claim == exampleClaims().end() ? nullptr : &claim->second;
+  EXPECT_TRUE(example.printsGiven || checks) << "what the example does is not checked";
+  if (checks) {
+    EXPECT_EQ(example.says, checks->says) << "the page says something else now";
+  }
+  bool wasRunning = false;
+  const Rows output = run(example.program, [&] {
+    wasRunning = true;
+    if (checks && checks->whileRunning) checks->whileRunning(screen());
+  });
+  if (checks && checks->whileRunning) {
+    EXPECT_TRUE(wasRunning) << "it ended before Escape";
+  }
+  EXPECT_EQ(narrow(editor->compiler->error), "");
   if (example.printsGiven) {
     EXPECT_EQ(output, example.prints);
   } else {
-    EXPECT_EQ(narrow(editor->compiler->error), "");
     EXPECT_EQ(narrow(editor->data->runerror), "");
+  }
+  if (checks && checks->afterRun) checks->afterRun(screen(), output);
+}
+
+// An example can be typed as it stands, key by key.
+TEST(HelpExamples, EveryCharacterOfAnExampleCanBeTyped) {
+  const std::vector<PageExample> examples = pageExamples();
+  ASSERT_GE(examples.size(), 50u);
+  for (const PageExample& example : examples) {
+    for (const std::string& text : example.program) {
+      for (const char c : text) {
+        EXPECT_TRUE(TFullscreen::typable(static_cast<uint8_t>(c))) << "HELP " << example.word << ": " << text;
+      }
+    }
   }
 }
 
@@ -681,6 +859,78 @@ TEST_F(HelpRunTest, EveryShortcutIsTheSameAsItsLongForm) {
       EXPECT_EQ(expected.size(), 1u);
     }
   }
+}
+
+// What the shortcut pages say of texts and of a negative number on the
+// right, said and done: texts in variables join or compare, a text in quotes
+// is refused, and the minus trap is what the page says it is.
+TEST_F(HelpRunTest, WhatTheShortcutPagesSayOfTextsAndNegativeNumbersHolds) {
+  const char* const joins = "STRING VALUES IN QUOTES. A TEXT IN A VARIABLE JOINS, AS WITH +.";
+  const char* const compares = "TEXTS COMPARE LETTER BY LETTER, BUT ONLY IN VARIABLES.";
+  const struct {
+    const char* sign;
+    const char* texts;     // the page's words of A<sign>B with A = "CAT", B = "DOG"
+    const char* catDog;    // what that gives
+    const char* negative;  // the page's words of a negative number on the right, if any
+    const char* line;      // that line, with X = 5
+    const char* gives;
+  } cases[] = {
+      {"+", "STRING VALUES IN QUOTES. A TEXT IN A VARIABLE JOINS: A+B.", "CATDOG", "", "X+-2", "3"},
+      {"-", joins, "CATDOG", "X--5 ADDS 5.", "X--5", "10"},
+      {"*", joins, "CATDOG", "X*-5 IS READ AS A - SHORTCUT", "X*-5", "-6"},
+      {"/", joins, "CATDOG", "X/-2 IS READ AS A - SHORTCUT", "X/-2", "-3"},
+      {"<", compares, "TRUE", "X<-1 IS A - SHORTCUT", "X<-1", "-2"},
+      {">", compares, "FALSE", "X>-1 IS A - SHORTCUT", "X>-1", "-2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sign);
+    std::string page;
+    for (const THelpStep& step : helpPage(widen(c.sign))) page += narrow(step.text) + " ";
+    EXPECT_NE(page.find(c.texts), std::string::npos);
+    EXPECT_NE(page.find(c.negative), std::string::npos);
+    const std::string sign = c.sign;
+    EXPECT_EQ(run({"A = \"CAT\"", "B = \"DOG\"", "A" + sign + "B", "PRINTLINE RESULT"}), Rows{c.catDog});
+    EXPECT_EQ(narrow(editor->compiler->error), "");
+    run({"A = \"CAT\"", "A" + sign + "\"DOG\""});
+    EXPECT_EQ(narrow(editor->compiler->error),
+              "SHORTCUT " + sign + " CANNOT USE A STRING VALUE. (TRY A VARIABLE CONTAINING A STRING.) Line 1.");
+    EXPECT_EQ(run({"X = 5", c.line, "PRINTLINE RESULT"}), Rows{c.gives});
+  }
+}
+
+// Each limitation BETA lists still holds; once one no longer does, its row
+// must go.
+TEST_F(HelpRunTest, EveryLimitationBetaListsStillHolds) {
+  Rows limitations;
+  bool below = false;
+  for (const THelpStep& step : builtinHelp().news()) {
+    if (below && step.kind != THelpStep::empty) limitations.push_back(narrow(step.text));
+    below = below || step.text == u"--- KNOWN LIMITATIONS ---";
+  }
+  EXPECT_EQ(limitations, (Rows{"NO SOUND.", "A RUNNING PROGRAM READS ONLY THE KEYS THAT TYPE CHARACTERS, ENTER AND "
+                                            "BACKSPACE: NO ARROWS OR FUNCTION KEYS."}));
+  // No sound: no word of the language makes one.
+  for (const char* word : {"BEEP", "SOUND", "MUSIC"}) {
+    run({word});
+    EXPECT_EQ(narrow(editor->compiler->error), std::string("CALL ") + word + " cannot find SUB declaration. Line 0.");
+  }
+  // A running program has no way to ask for a key held, and the keys that type
+  // nothing never reach its queue, while a letter does.
+  run({"KEYHELD"});
+  EXPECT_EQ(narrow(editor->compiler->error), "CALL KEYHELD cannot find SUB declaration. Line 0.");
+  setProgram({u"WHILE TRUE", u"ENDWHILE"});
+  editor->executeLine(u"RUN");
+  tick();
+  ASSERT_TRUE(editor->prgRunning);
+  for (const int key : {vk::left, vk::right, vk::up, vk::down, vk::home, vk::end, vk::pageUp, vk::pageDown, vk::insert,
+                        vk::del, vk::f1 + 1, vk::f1 + 3}) {
+    tickWithKeys({key});
+    EXPECT_EQ(screen().keyNext, 0) << "key " << key;
+  }
+  tickWithKeys({'A'});
+  EXPECT_EQ(screen().keyNext, 1);
+  tickWithKeys({vk::escape});
+  EXPECT_FALSE(editor->prgRunning);
 }
 
 }  // namespace
