@@ -155,10 +155,21 @@ void TEditorSystem::runningTick() {
     busy = false;
     return;
   }
-  fs->keyPoll();
+  pollProgramKeys();
   if (runner_->runSlice() == TRunner::TSliceEnd::runEnds) prgExit();
   if (!runner_->paused()) fs->displayEngine();
   busy = false;
+}
+
+// A key pressed with Control is a command, as at the command line and in
+// EDIT, never typing: the program does not get its character, and none is
+// left in the queue for the command line after the run (Ctrl+C pressed to
+// stop a program typed a C at the prompt). Control with Alt is AltGr on
+// some systems, which types.
+void TEditorSystem::pollProgramKeys() {
+  const uint8_t queued = fs->keyNext;
+  fs->keyPoll();
+  if (platform_.keyHeld(vk::control) && !platform_.keyHeld(vk::alt)) fs->keyNext = queued;
 }
 
 void TEditorSystem::listingTick() {

@@ -119,6 +119,8 @@ class TEditorSystem : public TModeHost {
 
  private:
   void runningTick();
+  // The keyboard poll of a running program's tick.
+  void pollProgramKeys();
   void listingTick();
   void commandLineTick();
   void modeTick();

@@ -79,6 +79,7 @@ TEST_F(ScreenCaptureTest, ScreenshotsInOneSecondGetNumberedNames) {
                                       "2026-12-13 14.05.09.png"}));
   const TCaptureNotice notice = capture.screenshot(folder, screen.data());
   EXPECT_EQ(notice.text, "screenshot saved: Screenshots/2026-12-13 14.05.09 4.png");
+  EXPECT_EQ(notice.headline, "SCREENSHOT SAVED");
 }
 
 TEST_F(ScreenCaptureTest, AFileInTheWayOfTheFolderIsTold) {
@@ -87,8 +88,12 @@ TEST_F(ScreenCaptureTest, AFileInTheWayOfTheFolderIsTold) {
   const TCaptureNotice shot = capture.screenshot(folder, screen.data());
   EXPECT_TRUE(shot.failed);
   EXPECT_EQ(shot.text, "screenshot not saved: a file named Screenshots is in the way");
+  EXPECT_EQ(shot.headline, "SCREENSHOT NOT SAVED");
+  EXPECT_EQ(shot.reason, "a file named Screenshots is in the way");
   const TCaptureNotice recording = capture.switchRecording(folder);
   EXPECT_TRUE(recording.failed);
+  EXPECT_EQ(recording.headline, "RECORDING NOT STARTED");
+  EXPECT_EQ(recording.reason, "a file named Recordings is in the way");
   EXPECT_FALSE(capture.recording());
   std::string kept;
   std::getline(std::ifstream(folder / "Screenshots"), kept);
@@ -96,10 +101,15 @@ TEST_F(ScreenCaptureTest, AFileInTheWayOfTheFolderIsTold) {
 }
 
 TEST_F(ScreenCaptureTest, F9StartsAndEndsARecordingThatTheTitleCanName) {
-  EXPECT_EQ(capture.switchRecording(folder).text, "recording Recordings/2026-12-13 14.05.09.gif");
+  const TCaptureNotice started = capture.switchRecording(folder);
+  EXPECT_EQ(started.text, "recording Recordings/2026-12-13 14.05.09.gif");
+  EXPECT_EQ(started.headline, "RECORDING... F9 STOPS IT");
   EXPECT_TRUE(capture.recording());
   for (int tick = 0; tick < 10; ++tick) EXPECT_EQ(capture.tick(screen.data()), std::nullopt);
-  EXPECT_EQ(capture.switchRecording(folder).text, "recording saved: Recordings/2026-12-13 14.05.09.gif");
+  const TCaptureNotice saved = capture.switchRecording(folder);
+  EXPECT_EQ(saved.text, "recording saved: Recordings/2026-12-13 14.05.09.gif");
+  EXPECT_EQ(saved.headline, "RECORDING SAVED");
+  EXPECT_EQ(saved.reason, "");
   EXPECT_FALSE(capture.recording());
   EXPECT_EQ(namesIn(folder / "Recordings"), std::vector<std::string>{"2026-12-13 14.05.09.gif"});
   // Ticks after the end record nothing and tell nothing.
@@ -118,6 +128,7 @@ TEST_F(ScreenCaptureTest, ARecordingEndsByItselfAfterTenMinutes) {
   EXPECT_EQ(ticks, TGifRecorder::ticksPerFrame * TGifRecorder::longestFrames - 1);
   EXPECT_FALSE(ended->failed);
   EXPECT_EQ(ended->text, "recording saved after 10 minutes: Recordings/2026-12-13 14.05.09.gif");
+  EXPECT_EQ(ended->headline, "RECORDING SAVED AFTER 10 MINUTES");
   EXPECT_FALSE(capture.recording());
 }
 

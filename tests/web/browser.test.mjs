@@ -96,6 +96,14 @@ test('Print Screen puts the picture on the clipboard as the window does', async 
   const page = await openMachine(browser, server.url, { context });
   await enterLine(page, 'PRINTLINE 42');
   await waitIdle(page);
+  // The notices shown, whenever the test looks: each is shown for a moment only.
+  await page.evaluate(() => {
+    const notice = document.getElementById('notice');
+    window.noticesShown = [];
+    new MutationObserver(() => {
+      if (!notice.hidden) window.noticesShown.push(notice.textContent);
+    }).observe(notice, { attributes: true, childList: true });
+  });
   await pressKey(page, 'PrintScreen');
   // The picture, 1280 x 720, read back every fourth pixel.
   const readPicture = () => page.evaluate(async () => {
@@ -138,6 +146,10 @@ test('Print Screen puts the picture on the clipboard as the window does', async 
   assert.equal(differencesBesideTheCursor(Buffer.from(picture.rgb), expected), 0);
   await page.waitForFunction(() => document.getElementById('status').textContent ===
                              'The picture of the screen is on the clipboard.', null, { timeout: deadline });
+  // A notice over the screen says so too, and goes; the clipboard's picture never holds it.
+  await page.waitForFunction(() => window.noticesShown.length > 0, null, { timeout: deadline });
+  assert.deepEqual([...new Set(await page.evaluate(() => window.noticesShown))], ['PICTURE COPIED']);
+  await page.waitForSelector('#notice', { state: 'hidden', timeout: deadline });
   await context.close();
 });
 

@@ -20,6 +20,9 @@
 //                                        holds KEYS until the display differs from REFERENCE in at most
 //                                        TOLERANCE pixels (in the text rows FIRST to LAST only, if given); it
 //                                        must differ in more before, or the press could not be seen
+//   press KEYS until-differ REFERENCE.png PIXELS [FIRST LAST]
+//                                        holds KEYS until the display (its text rows FIRST to LAST, if given)
+//                                        differs from REFERENCE in more than PIXELS pixels; it must not before
 //   window-size TITLE                    waits for a shown window titled TITLE and prints its WIDTHxHEIGHT
 //                                        (a title that goes on with " - " and more counts as TITLE too)
 //   wait-title TITLE                     waits for a shown window whose whole title is TITLE
@@ -104,8 +107,10 @@ class TDriver {
   int waitFile(const std::string& pattern);
   // Holds the keys until `reached` is true or the deadline passes.
   bool holdUntil(const std::vector<unsigned long>& keys, const std::function<bool()>& reached);
+  // Holds the keys until the display matches the reference, or differs from
+  // it when `untilMatch` is false.
   int pressUntilMatch(const std::string& keyNames, const std::string& referencePath, const std::string& tolerance,
-                      const std::optional<TArea>& rows);
+                      const std::optional<TArea>& rows, bool untilMatch);
   int windowSize(const std::string& title);
   int waitTitle(const std::string& title);
   int resizeWindow(const std::string& title, const std::string& width, const std::string& height);
@@ -142,13 +147,13 @@ int TDriver::run() {
   if (c.size() == 4 && c[0] == "press" && c[2] == "until-title") return pressUntilTitle(c[1], c[3]);
   if (c.size() == 1 && c[0] == "wait-window-manager") return waitWindowManager();
   if (c.size() == 2 && c[0] == "wait-file") return waitFile(c[1]);
-  if ((c.size() == 5 || c.size() == 7) && c[0] == "press" && c[2] == "until-match") {
+  if ((c.size() == 5 || c.size() == 7) && c[0] == "press" && (c[2] == "until-match" || c[2] == "until-differ")) {
     std::optional<TArea> rows;
     if (c.size() == 7) {
       rows = rowsArea(c[5], c[6]);
       if (!rows) return badCommand("FIRST and LAST must be text rows from 0 to 21, FIRST not after LAST");
     }
-    return pressUntilMatch(c[1], c[3], c[4], rows);
+    return pressUntilMatch(c[1], c[3], c[4], rows, c[2] == "until-match");
   }
   if (c.size() == 2 && c[0] == "window-size") return windowSize(c[1]);
   if (c.size() == 2 && c[0] == "wait-title") return waitTitle(c[1]);
@@ -330,7 +335,7 @@ int TDriver::waitFile(const std::string& pattern) {
 // The keys are let go as soon as the display shows what the program does
 // with them: held longer, a key would repeat (from its 37th tick held).
 int TDriver::pressUntilMatch(const std::string& keyNames, const std::string& referencePath,
-                             const std::string& tolerance, const std::optional<TArea>& rows) {
+                             const std::string& tolerance, const std::optional<TArea>& rows, bool untilMatch) {
   const std::optional<std::vector<unsigned long>> keys = keysNamed(keyNames);
   const std::optional<int64_t> allowed = number(tolerance);
   TPicture reference;
@@ -342,23 +347,25 @@ int TDriver::pressUntilMatch(const std::string& keyNames, const std::string& ref
   }
   const TArea area = rows.value_or(reference.area);
   int64_t differing = differingPixels(x_.grab(area), reference, area);
-  if (differing <= *allowed) {
-    return badCommand("the display already shows " + compared(referencePath, rows) + " (" +
-                      std::to_string(differing) + " pixels differ, at most " + tolerance +
-                      " may): pressing " + keyNames + " could not be seen");
+  const auto reached = [&] { return (differing >= 0 && differing <= *allowed) == untilMatch; };
+  if (reached()) {
+    return badCommand("the display already " + std::string(untilMatch ? "shows " : "differs from ") +
+                      compared(referencePath, rows) + " (" + std::to_string(differing) + " pixels differ, " +
+                      tolerance + " allowed): pressing " + keyNames + " could not be seen");
   }
   bool matched = false;
   {
     const TKeysHeld held(x_, *keys);
     matched = waitFor(deadline(), keyDownPoll, [&] {
       differing = differingPixels(x_.grab(area), reference, area);
-      return differing <= *allowed;
+      return reached();
     });
   }
   if (matched) return exitReached;
-  return fail(keyNames + " was held for " + waited() + " and the display still differs from " +
-              compared(referencePath, rows) + " in " + std::to_string(differing) + " pixels (at most " + tolerance +
-              " may differ)");
+  return fail(keyNames + " was held for " + waited() + " and the display " +
+              (untilMatch ? "still differs from " : "differs no more than allowed from ") +
+              compared(referencePath, rows) + " (" + std::to_string(differing) + " pixels, " + tolerance +
+              " allowed)");
 }
 
 int TDriver::windowSize(const std::string& title) {

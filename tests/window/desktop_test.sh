@@ -64,6 +64,8 @@ drive wait-match "$work/running.png" $cell_pixels
 
 # --- F9 twice: a GIF from the running program to its end
 drive press F9 until-title "Tundrix Basic - SPIN - REC"
+# Until the notice has gone, its going would pass for the program's stop.
+drive wait-match "$work/running.png" $cell_pixels
 press_key Escape ESC
 display_shows stopped "tick 10"
 drive press F9 until-file "$folder/Recordings/*.gif"

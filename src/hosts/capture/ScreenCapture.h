@@ -15,10 +15,13 @@
 
 namespace tundrix {
 
-// What a key did, in a line for the window's title or standard error.
+// What a key did: a line for the window's title or standard error, and in
+// short for a notice over the picture (a headline and, for a failure, why).
 struct TCaptureNotice {
   bool failed = false;
   std::string text;
+  std::string headline;
+  std::string reason;
 };
 
 // "2026-12-13 14.05.09" for a moment, in local time.

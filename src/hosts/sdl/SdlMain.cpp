@@ -31,8 +31,8 @@ void tellWindowStates(TSdlPlatform& platform, TForm1& form) {
 }
 
 // F8 and F9, and the recording going on, beside the machine; what they did
-// shows in the window's title (the machine's screen is never drawn on) and
-// a failure also on standard error.
+// shows in a notice over the picture and in the window's title (the
+// machine's screen is never drawn on), a failure also on standard error.
 class TDesktopKeys {
  public:
   explicit TDesktopKeys(TSdlPlatform& platform) : platform_(platform) {}
@@ -53,6 +53,7 @@ class TDesktopKeys {
  private:
   void tell(const TCaptureNotice& notice) {
     if (notice.failed) platform_.warn(notice.text);
+    platform_.showNotice(noticeRows(notice.headline, notice.reason));
     notice_ = notice.text;
     noticeEnd_ = TClock::now() + noticeTime;
   }

@@ -133,6 +133,7 @@ TSdlPlatform::TSdlPlatform(const TWindowOptions& options, TSdlPtr<SDL_Window> wi
       window_(std::move(window)),
       renderer_(std::move(renderer)),
       texture_(std::move(texture)),
+      notice_(renderer_.get()),
       keyboard_(SDL_GetKeyboardState(nullptr)),
       shownScreen_(screenPixels) {
   bindKeys();
@@ -283,6 +284,7 @@ void TSdlPlatform::showTexture() {
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
   SDL_RenderClear(renderer);
   SDL_RenderCopy(renderer, texture_.get(), nullptr, &picture);
+  notice_.draw(picture, TClock::now());
   SDL_RenderPresent(renderer);
 }
 
@@ -294,10 +296,21 @@ void TSdlPlatform::showColor(uint32_t color) {
   SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(color >> 16), static_cast<Uint8>(color >> 8),
                          static_cast<Uint8>(color), SDL_ALPHA_OPAQUE);
   SDL_RenderFillRect(renderer, &picture);
+  notice_.draw(picture, TClock::now());
   SDL_RenderPresent(renderer);
 }
 
-void TSdlPlatform::setClipboardImage(const uint32_t* screen) { clipboard_.offer(screen); }
+// Called on every keyboard poll while Print Screen is held: the notice stays
+// until it is let go.
+void TSdlPlatform::setClipboardImage(const uint32_t* screen) {
+  showNotice(clipboard_.offer(screen) ? noticeRows(pictureCopied) : noticeRows(pictureNotCopied, noClipboard));
+}
+
+void TSdlPlatform::showNotice(const std::vector<std::string>& rows) {
+  const TClock::time_point now = TClock::now();
+  notice_.show(rows, now);
+  if (notice_.changed(now)) redraw();
+}
 
 // While the picture owns the selection, SDL would ask our own helper for
 // text and wait a second for an answer that cannot come within this call.
@@ -365,6 +378,8 @@ void TSdlPlatform::pumpEvents() {
     for (int i = 0; i < count; ++i) handle(events[static_cast<size_t>(i)]);
   }
   checkPendingMinimize();
+  // A notice that fades or has gone is drawn again; after that nothing is.
+  if (notice_.changed(TClock::now())) redraw();
   clipboard_.serve();
   if (endSignal() != 0) closeRequested_ = true;
 }

@@ -18,6 +18,7 @@
 #include "editor/Loader.h"
 #include "platform/Platform.h"
 #include "hosts/sdl/SdlMain.h"
+#include "hosts/sdl/SdlNotice.h"
 #include "hosts/sdl/X11Clipboard.h"
 
 namespace tundrix {
@@ -74,6 +75,8 @@ class TSdlPlatform final : public TPlatform {
   const uint32_t* shownPicture() const { return shownScreen_.data(); }
   bool windowed() const { return windowed_; }
   void setTitle(const std::string& title);
+  // Shows the rows of a notice over the picture for a moment.
+  void showNotice(const std::vector<std::string>& rows);
 
  private:
   using TClock = std::chrono::steady_clock;
@@ -111,6 +114,7 @@ class TSdlPlatform final : public TPlatform {
   TSdlPtr<SDL_Window> window_;
   TSdlPtr<SDL_Renderer> renderer_;
   TSdlPtr<SDL_Texture> texture_;
+  TSdlNotice notice_;
   TX11Clipboard clipboard_;
   const Uint8* keyboard_;
   std::array<TKeyBinding, 256> keys_{};

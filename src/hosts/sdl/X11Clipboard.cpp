@@ -86,7 +86,7 @@ class TX11Clipboard::TConnection {
   TConnection(const TConnection&) = delete;
   TConnection& operator=(const TConnection&) = delete;
 
-  void offer(const uint32_t* screen);
+  bool offer(const uint32_t* screen);
   void serve();
   bool ownsSelection() const {
     return owned_ && XGetSelectionOwner(display_, atom(clipboardAtom)) == window_;
@@ -184,9 +184,9 @@ void TX11Clipboard::TConnection::release() {
   bmp_.reset();
 }
 
-void TX11Clipboard::TConnection::offer(const uint32_t* screen) {
+bool TX11Clipboard::TConnection::offer(const uint32_t* screen) {
   const bool same = hasPicture_ && std::equal(screen, screen + screenPixels, screen_.begin());
-  if (same && owned_) return;
+  if (same && owned_) return true;
   if (!same) {
     std::copy(screen, screen + screenPixels, screen_.begin());
     hasPicture_ = true;
@@ -197,6 +197,7 @@ void TX11Clipboard::TConnection::offer(const uint32_t* screen) {
   takeOwnership();
   if (!owned_) release();
   XFlush(display_);
+  return owned_;
 }
 
 void TX11Clipboard::TConnection::serve() {
@@ -354,9 +355,7 @@ TX11Clipboard::TX11Clipboard() : connection_(TConnection::open()) {}
 
 TX11Clipboard::~TX11Clipboard() = default;
 
-void TX11Clipboard::offer(const uint32_t* screen) {
-  if (connection_) connection_->offer(screen);
-}
+bool TX11Clipboard::offer(const uint32_t* screen) { return connection_ && connection_->offer(screen); }
 
 void TX11Clipboard::serve() {
   if (connection_) connection_->serve();

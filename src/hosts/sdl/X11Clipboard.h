@@ -17,9 +17,10 @@ class TX11Clipboard {
 
   // False when no X display could be opened; offers then do nothing.
   bool available() const { return connection_ != nullptr; }
-  // Offers a 320 x 180 picture, scaled by 4. Cheap when the picture is the
-  // one already offered, so it can be called on every keyboard poll.
-  void offer(const uint32_t* screen);
+  // Offers a 320 x 180 picture, scaled by 4; whether the clipboard holds it.
+  // Cheap when the picture is the one already offered, so it can be called on
+  // every keyboard poll.
+  bool offer(const uint32_t* screen);
   // Answers what other programs asked for since the last call.
   void serve();
   // Whether the picture owns the CLIPBOARD selection at this moment (asked of

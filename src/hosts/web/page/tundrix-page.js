@@ -95,10 +95,28 @@ var TundrixPage = (function () {
     }
   };
 
-  // Print Screen: the picture goes on the clipboard, and the page bar says
-  // whether the browser let it.
+  // A short notice over the screen, as the window draws one: the bar that
+  // also tells is hidden in full screen. It fades after a second and a half.
+  var noticeTimers = [];
+  function showNotice(text) {
+    var notice = element('notice');
+    noticeTimers.forEach(clearTimeout);
+    notice.textContent = text;
+    notice.classList.remove('going');
+    notice.hidden = false;
+    noticeTimers = [
+      setTimeout(function () { notice.classList.add('going'); }, 1500),
+      setTimeout(function () { notice.hidden = true; }, 1800),
+    ];
+  }
+
+  // Print Screen: the picture goes on the clipboard, and the page bar and a
+  // notice say whether the browser let it.
   page.copyPicture = function (pointer, width, height) {
-    var refused = function () { say('The browser did not let the page put the picture on the clipboard.'); };
+    var refused = function () {
+      say('The browser did not let the page put the picture on the clipboard.');
+      showNotice('PICTURE NOT COPIED\nTHE BROWSER DID NOT LET THE PAGE');
+    };
     if (typeof ClipboardItem === 'undefined' || !navigator.clipboard || !navigator.clipboard.write) {
       refused();
       return;
@@ -115,6 +133,7 @@ var TundrixPage = (function () {
       }
       navigator.clipboard.write([new ClipboardItem({ 'image/png': blob })]).then(function () {
         say('The picture of the screen is on the clipboard.');
+        showNotice('PICTURE COPIED');
       }, refused);
     }, 'image/png');
   };
