@@ -161,15 +161,15 @@ void TEditorSystem::runningTick() {
   busy = false;
 }
 
-// A key pressed with Control is a command, as at the command line and in
-// EDIT, never typing: the program does not get its character, and none is
-// left in the queue for the command line after the run (Ctrl+C pressed to
-// stop a program typed a C at the prompt). Control with Alt is AltGr on
-// some systems, which types.
+// A running program gets the characters of keys pressed with Control as
+// the key table gives them; the ones it leaves in the queue are marked, so
+// that the command line after the run does not take a chord (Ctrl+C pressed
+// to stop a program) as typing. Control with Alt is AltGr on some systems,
+// which types.
 void TEditorSystem::pollProgramKeys() {
   const uint8_t queued = fs->keyNext;
   fs->keyPoll();
-  if (platform_.keyHeld(vk::control) && !platform_.keyHeld(vk::alt)) fs->keyNext = queued;
+  if (platform_.keyHeld(vk::control) && !platform_.keyHeld(vk::alt)) fs->markQueuedWithControl(queued);
 }
 
 void TEditorSystem::listingTick() {

@@ -132,6 +132,7 @@ void TEditorSystem::prgExit() {
   runner_->unload();
   compiler->releaseProgram();
   data->removeVars();
+  fs->dropQueuedWithControl();
   blankRow();
   print(u"EDITOR READY.");
   blankRow();

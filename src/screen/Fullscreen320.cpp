@@ -318,7 +318,21 @@ uint8_t TFullscreen::keyPress() {
   const uint8_t ch = keyBuffer[0];
   --keyNext;
   for (size_t i = 0; i < keyNext; ++i) keyBuffer[i] = keyBuffer[i + 1];
+  queuedWithControl_ >>= 1;
   return ch;
+}
+
+void TFullscreen::markQueuedWithControl(uint8_t queuedBefore) {
+  for (uint8_t i = queuedBefore; i < keyNext; ++i) queuedWithControl_ |= static_cast<uint8_t>(1u << i);
+}
+
+void TFullscreen::dropQueuedWithControl() {
+  uint8_t kept = 0;
+  for (uint8_t i = 0; i < keyNext; ++i) {
+    if ((queuedWithControl_ & (1u << i)) == 0) keyBuffer[kept++] = keyBuffer[i];
+  }
+  keyNext = kept;
+  queuedWithControl_ = 0;
 }
 
 bool TFullscreen::typable(uint8_t ch) {

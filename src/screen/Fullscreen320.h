@@ -127,6 +127,11 @@ class TFullscreen {
   // Keyboard.
   void keyPoll();
   uint8_t keyPress();
+  // The characters queued from `queuedBefore` on were typed with Control
+  // held: a command's chord, which the command line must not take as typing.
+  void markQueuedWithControl(uint8_t queuedBefore);
+  // Takes the characters typed with Control out of the queue.
+  void dropQueuedWithControl();
   bool textInput(TText& s);
   // Whether the command line takes the character.
   static bool typable(uint8_t ch);
@@ -151,6 +156,7 @@ class TFullscreen {
   static uint8_t keyCharacter(int virtualKey, bool shifted);
 
  private:
+  uint8_t queuedWithControl_ = 0;  // bit i: keyBuffer[i] was typed with Control held
   TPixelMap mapPixel_{};
   // The text layer as showMapLetter last drew it into the picture: while the
   // picture holds it (`lettersShown_`) and the font is the same, a cell that
