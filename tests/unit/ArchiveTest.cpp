@@ -289,7 +289,7 @@ TEST_F(ArchiveTest, TheScreenHasATitleOneRowPerProgramAndAKeyBar) {
   EXPECT_EQ(row(3), "LONGNAMEOFEIGHTE> 9999 2023-04-05 06:07");
   EXPECT_EQ(row(4), "LONGNAMEOFSEVENTE    1 2023-04-05 06:07");
   for (int y = 5; y <= contentRows; ++y) EXPECT_EQ(row(y), "") << y;
-  EXPECT_EQ(row(21), "ESC BACK ENTER LOAD F5 RUN DEL DELETE");
+  EXPECT_EQ(row(21), "ESC ENTER LOAD F5 RUN DEL TAB AUTOSAVES");
   for (int x = 0; x < textColumns; ++x) EXPECT_TRUE(reversed(x, titleRow) && reversed(x, keyBarRow)) << x;
   EXPECT_EQ(reversedRows(), std::vector<int>{1});
 
