@@ -96,10 +96,7 @@ void TArchive::afterLeaving(TModeHost& host) {
 
 TModeNext TArchive::press(const TKeyEvent& key) {
   message_.clear();
-  if (asking_ != TQuestion::none) {
-    answer(key);
-    return TModeNext::stay;
-  }
+  if (asking_ != TQuestion::none) return answer(key);
   if (key.control) return TModeNext::stay;
   return plainKey(key);
 }
@@ -176,13 +173,14 @@ void TArchive::jumpTo(char16_t first) {
   }
 }
 
-void TArchive::answer(const TKeyEvent& key) {
+TModeNext TArchive::answer(const TKeyEvent& key) {
   const bool yes = key.key == 'Y' && !key.control;
-  if (key.key != 'Y' && key.key != 'N' && key.key != vk::escape) return;
+  if (key.key != 'Y' && key.key != 'N' && key.key != vk::escape) return TModeNext::stay;
   const TQuestion question = std::exchange(asking_, TQuestion::none);
-  if (!yes) return;
-  if (question == TQuestion::deleteIt) deleteChosen();
-  if (question == TQuestion::replaceIt) bringBack(true);
+  if (!yes) return TModeNext::stay;
+  if (question == TQuestion::replaceIt) return bringBack(true);
+  deleteChosen();
+  return TModeNext::stay;
 }
 
 // Moved, never unlinked: Deleted/ keeps the latest file of each name.

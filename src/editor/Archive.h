@@ -51,7 +51,7 @@ class TArchive : public TFullScreenMode {
   TModeNext plainKey(const TKeyEvent& key);
   TModeNext take(bool run);
   TModeNext bringBack(bool replace);
-  void answer(const TKeyEvent& key);
+  TModeNext answer(const TKeyEvent& key);
   void choose(int32_t entry);
   void jumpTo(char16_t first);
   void deleteChosen();
