@@ -152,7 +152,6 @@ bool TEditorSystem::loadNamed(const TText& name, const TText& remembered) {
 // for one. Its file may be dropped from the history by a later autosave,
 // so the program counts as changed: the next LOAD autosaves it.
 bool TEditorSystem::loadEarlierAutosave(const std::filesystem::path& file, const TText& when) {
-  lastSave.clear();
   blankRow();
   TProgramRead read;
   read.readable = TProgramStore::readProgramFile(file, read.lines, &read.cutShort);
@@ -160,6 +159,7 @@ bool TEditorSystem::loadEarlierAutosave(const std::filesystem::path& file, const
     blankRow();
     return false;
   }
+  lastSave.clear();
   endSharedProgram();
   const bool cutShort = read.cutShort;
   const bool readable = read.readable;

@@ -325,6 +325,22 @@ TEST_F(ArchiveCommandTest, EnterLoadsAnEarlierAutosave) {
   EXPECT_EQ(fileBytes(program("AUTOSAVE")), "PRINTLINE \"BEFORE\"\r\nEND\r\n");
 }
 
+// The autosave before it fails: the program and its name stay.
+TEST_F(ArchiveCommandTest, AnEarlierAutosaveIsNotLoadedOverAProgramThatCannotBeAutosaved) {
+  fs::create_directories(work() / "Autosaves");
+  writeBytes(work() / "Autosaves" / "2023040506073000.TundrixBasic.txt", "PRINTLINE \"BEFORE\"\r\n");
+  fs::create_directory(program("AUTOSAVE"));
+  setProgram({u"PRINTLINE \"MINE\""});
+  editor->lastSave = u"MINE";
+  openList(u"ARCHIVE");
+  press({vk::tab});
+  press({vk::enter});
+  const Outcome kept = outcome();
+  EXPECT_EQ(kept.rows, (Rows{"", "", "AUTOSAVE SAVING ERROR.", "NAME IS A FOLDER.", "", "PROGRAM KEPT.", ""}));
+  EXPECT_EQ(kept.program, (Lines{u"PRINTLINE \"MINE\""}));
+  EXPECT_EQ(kept.lastSave, u"MINE");
+}
+
 TEST_F(ArchiveCommandTest, F5RunsAnEarlierAutosave) {
   fs::create_directories(work() / "Autosaves");
   writeBytes(work() / "Autosaves" / "2023040506073000.TundrixBasic.txt", "PRINTLINE \"BEFORE\"\r\n");
