@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/time.h>
+
+#include <csignal>
 
 #include <ctime>
 #include <filesystem>
@@ -148,6 +151,25 @@ TEST_F(AutosaveHistoryTest, AnAutosaveThatCannotBeKeptIsNotReplaced) {
   EXPECT_EQ(rowsAfter(u"NEW"), (Rows{"", "", "AUTOSAVE SAVING ERROR.", "NOT A DIRECTORY.", "", "PROGRAM KEPT.", ""}));
   EXPECT_EQ(fileBytes(program("AUTOSAVE")), "PRINTLINE \"OLD\"\r\n");
   EXPECT_EQ(editor->store.count(), 1);
+}
+
+// The old AUTOSAVE has moved, but the new one cannot be written (a file
+// size limit, as a full disk would): the old one goes back in its place.
+TEST_F(AutosaveHistoryTest, AnAutosaveThatCannotBeWrittenLeavesTheOldOneInPlace) {
+  writeBytes(program("AUTOSAVE"), "PRINT \"OLD\"\r\n");
+  const Lines longer(100, u"PRINTLINE \"A LINE LONG ENOUGH\"");
+  rlimit before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = before;
+  small.rlim_cur = 512;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const TFileWrite written = TProgramStore::saveProgramFile(work(), u"AUTOSAVE", longer);
+  ::setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(fileBytes(program("AUTOSAVE")), "PRINT \"OLD\"\r\n");
+  EXPECT_TRUE(earlier().empty());
 }
 
 // ---------------------------------------------------------------- a program as it was loaded
