@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 
 import {
   deadline, enterLine, launchBrowser, machineStarted, mirrorRows, openMachine, pressKey, readMachineFile, serveSite,
-  storageSaved, waitIdle,
+  storageSaved, typeText, waitIdle,
 } from './harness.mjs';
 
 let server;
@@ -206,6 +206,35 @@ describe('the earlier autosaves', () => {
     assert.equal(kept.length, 200);
     assert.equal(kept[0].text, 'X = 1\r\n', 'the oldest went');
     assert.equal(kept[199].text, 'PRINTLINE "OLD"\r\n');
+    await context.close();
+  });
+});
+
+describe('a deleted program', () => {
+  test('waits in Deleted/ across a reload, and comes back from ARCHIVE for good', async () => {
+    const context = await newContext();
+    const page = await openMachine(browser, server.url, { context });
+    await saveProgram(page, '10 PRINTLINE "KEEP"', 'GONE');
+    await enterLine(page, 'ARCHIVE');
+    await typeText(page, 'G');
+    await pressKey(page, 'Delete');
+    await typeText(page, 'Y');
+    await pressKey(page, 'Escape');
+    await storageSaved(page);
+    await page.reload();
+    await machineStarted(page);
+    assert.equal(await text(page, 'GONE'), null);
+    assert.equal(await text(page, 'Deleted/GONE'), 'PRINTLINE "KEEP"\r\n');
+
+    await enterLine(page, 'ARCHIVE');
+    await pressKey(page, 'Tab');
+    await pressKey(page, 'Tab');
+    await pressKey(page, 'Enter');
+    await storageSaved(page);
+    await page.reload();
+    await machineStarted(page);
+    assert.equal(await text(page, 'GONE'), 'PRINTLINE "KEEP"\r\n');
+    assert.equal(await text(page, 'Deleted/GONE'), null);
     await context.close();
   });
 });
