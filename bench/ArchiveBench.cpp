@@ -3,7 +3,8 @@
 // and its time of last change), the whole ARCHIVE command (the list read,
 // the screen kept and the first picture drawn, then Escape), and one tick of
 // the open list with Page Down held. The files are in the page cache after
-// the first run, as they are for a person who opens the list twice.
+// the first run, as they are for a person who opens the list twice. Beside
+// them, the autosave with a full history and the list of earlier autosaves.
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +19,7 @@
 #include "BenchPlatform.h"
 #include "editor/Archive.h"
 #include "editor/Loader.h"
+#include "machine/ProgramStore.h"
 #include "values/Text.h"
 
 namespace tundrix {
@@ -69,6 +71,39 @@ void BM_ReadArchive(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ReadArchive)->Unit(benchmark::kMillisecond);
+
+// An autosave of other lines than AUTOSAVE holds, with the history full:
+// the old AUTOSAVE compared, moved into Autosaves/, the new one written and
+// the oldest of the 201 earlier autosaves dropped.
+void BM_AutosaveWithAFullHistory(benchmark::State& state) {
+  const fs::path folder = documentsFolder() / "History";
+  fs::create_directories(folder);
+  std::vector<TText> lines(200, u"PRINTLINE \"A LINE OF THE PROGRAM\"");
+  for (size_t n = 0; n <= TProgramStore::autosavesKept; ++n) {
+    lines[0] = u"REM " + decimal(static_cast<int64_t>(n));
+    TProgramStore::saveProgramFile(folder, u"AUTOSAVE", lines);
+  }
+  int64_t n = 0;
+  for (auto _ : state) {
+    lines[0] = u"REM AGAIN " + decimal(++n);
+    if (!TProgramStore::saveProgramFile(folder, u"AUTOSAVE", lines)) state.SkipWithError("the autosave failed");
+  }
+  if (TProgramStore::earlierAutosaves(folder).size() != TProgramStore::autosavesKept) {
+    state.SkipWithError("the history does not hold 200");
+  }
+}
+BENCHMARK(BM_AutosaveWithAFullHistory)->Unit(benchmark::kMicrosecond);
+
+// The earlier autosaves' list, 200 of them: each file read as LOAD reads it.
+void BM_ReadEarlierAutosaves(benchmark::State& state) {
+  const fs::path folder = documentsFolder() / "History";
+  for (auto _ : state) {
+    const std::vector<TArchiveEntry> entries = readEarlierAutosaves(folder);
+    if (entries.size() != TProgramStore::autosavesKept) state.SkipWithError("the history does not hold 200");
+    benchmark::DoNotOptimize(entries.data());
+  }
+}
+BENCHMARK(BM_ReadEarlierAutosaves)->Unit(benchmark::kMillisecond);
 
 struct Machine {
   KeyPlatform platform;

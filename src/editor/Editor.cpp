@@ -100,7 +100,7 @@ void TEditorSystem::resetMode() {
 
 bool TEditorSystem::autosaveExists() const {
   std::error_code error;
-  return std::filesystem::is_regular_file(TProgramStore::programPath(workFolder, autosaveName), error);
+  return std::filesystem::is_regular_file(TProgramStore::findProgram(workFolder, autosaveName), error);
 }
 
 void TEditorSystem::printStartHints() {
@@ -354,13 +354,19 @@ void TEditorSystem::commandMemory() {
   blankRow();
 }
 
-// A failed autosave keeps the program (and its name): emptying it would lose it.
-bool TEditorSystem::commandNew() {
-  blankRow();
+// A failed autosave keeps the program (and its name): replacing it would lose it.
+bool TEditorSystem::autosaveOrKeep() {
   const bool saved = printAutosave();
   blankRow();
-  if (!saved) {
-    print(u"Program kept.");
+  if (!saved) print(u"Program kept.");
+  return saved;
+}
+
+bool TEditorSystem::autosaveBeforeReplacing() { return store.empty() || programKept() || autosaveOrKeep(); }
+
+bool TEditorSystem::emptyProgram(bool evenIfKept) {
+  blankRow();
+  if (!(evenIfKept ? autosaveOrKeep() : autosaveBeforeReplacing())) {
     blankRow();
     return false;
   }

@@ -52,7 +52,7 @@ class TEditorSystem : public TModeHost {
   // The folder that programs and data files live in.
   std::filesystem::path workFolder;
 
-  static constexpr const char16_t* autosaveName = u"AUTOSAVE";
+  static constexpr const char16_t* autosaveName = TProgramStore::autosaveName;
 
   void formPainter();
   void resetMode();
@@ -113,6 +113,7 @@ class TEditorSystem : public TModeHost {
 
   // What a full-screen mode has the command line do once it has left.
   bool loadNamedProgram(const TText& name) override;
+  bool loadEarlierAutosave(const std::filesystem::path& file, const TText& when) override;
   void runProgram() override;
   void runKeptProgram() override;
   bool startNewProgram(const std::vector<TText>& lines) override;
@@ -145,7 +146,16 @@ class TEditorSystem : public TModeHost {
 
   void commandMemory();
   // True when the program was emptied (its autosave did not fail).
-  bool commandNew();
+  bool commandNew() { return emptyProgram(true); }
+  // NEW; unless `evenIfKept`, a program as it was loaded or saved is not
+  // autosaved (a lesson's F5).
+  bool emptyProgram(bool evenIfKept);
+  // The autosave's rows; false, after "Program kept.", when it failed.
+  bool autosaveOrKeep();
+  // The autosave before LOAD, PLAY, a lesson's F5 or a shared link replaces
+  // the program; none for a program as it was loaded or saved, which is in
+  // its file already.
+  bool autosaveBeforeReplacing();
   void commandRun(bool autosave = true);
   void startRun();
   void presentText();
@@ -198,8 +208,10 @@ class TEditorSystem : public TModeHost {
   // comes right after, leaves anyway.
   bool leaveUnsaved_ = false;
   TText saveFailure_;  // why the last save failed, or empty
-  // The store's revision when the program was last loaded or written to a file.
-  uint64_t keptRevision_ = 0;
+  // The store's revision when the program was last loaded or written to a
+  // file that stays; none after an earlier autosave was loaded, whose file
+  // the history may drop.
+  std::optional<uint64_t> keptRevision_ = 0;
   // A page session's autosave, which leaves a kept program alone.
   bool autosaveUnlessKept();
   // The folder of the shared program in memory; empty when there is none.

@@ -44,7 +44,7 @@ TText TEditorSystem::skip(size_t b, TTextView s) { return TText(s.substr(std::mi
 TEditorSystem::TProgramRead TEditorSystem::readNamedProgram(const TText& name) const {
   TProgramRead read;
   read.readable =
-      TProgramStore::readProgramFile(TProgramStore::programPath(workFolder, name), read.lines, &read.cutShort);
+      TProgramStore::readProgramFile(TProgramStore::findProgram(workFolder, name), read.lines, &read.cutShort);
   return read;
 }
 
@@ -83,8 +83,7 @@ TText TEditorSystem::autosave() {
 TText TEditorSystem::saveProgramIn(const std::filesystem::path& folder, const TText& name) {
   saveFailure_.clear();
   if (store.empty()) return u"No program to save.";
-  const TFileWrite written =
-      TProgramStore::writeProgramFile(TProgramStore::programPath(folder, name), programAsSaved());
+  const TFileWrite written = TProgramStore::saveProgramFile(folder, name, programAsSaved());
   if (!written) {
     saveFailure_ = writeFailureReason(written.error);
     return name + u" Saving Error.";
@@ -134,14 +133,9 @@ bool TEditorSystem::commandLoad(const TText& line) {
 // lose it.
 bool TEditorSystem::loadNamed(const TText& name, const TText& remembered) {
   TProgramRead read = readNamedProgram(name);
-  if (!store.empty()) {
-    const bool saved = printAutosave();
-    blankRow();
-    if (!saved) {
-      lastSave = remembered;
-      print(u"Program kept.");
-      return false;
-    }
+  if (!autosaveBeforeReplacing()) {
+    lastSave = remembered;
+    return false;
   }
   // A bare SAVE must not cut a longer file back to what was loaded.
   const bool cutShort = read.cutShort;
@@ -154,9 +148,32 @@ bool TEditorSystem::loadNamed(const TText& name, const TText& remembered) {
   return readable;
 }
 
+// As LOAD, but the program has no name of its own yet: a bare SAVE asks
+// for one. Its file may be dropped from the history by a later autosave,
+// so the program counts as changed: the next LOAD autosaves it.
+bool TEditorSystem::loadEarlierAutosave(const std::filesystem::path& file, const TText& when) {
+  blankRow();
+  TProgramRead read;
+  read.readable = TProgramStore::readProgramFile(file, read.lines, &read.cutShort);
+  if (!autosaveBeforeReplacing()) {
+    blankRow();
+    return false;
+  }
+  lastSave.clear();
+  endSharedProgram();
+  const bool cutShort = read.cutShort;
+  const bool readable = read.readable;
+  fs->txprintlnwrap(installProgram(u"AUTOSAVE OF " + when, std::move(read)));
+  keptRevision_.reset();
+  if (cutShort) print(u"Only the first 9999 lines were loaded.");
+  print(readable ? u"SAVE NAME KEEPS IT." : u"THE FILE COULD NOT BE READ.");
+  blankRow();
+  return readable;
+}
+
 // Why LOAD could not read the program `name`, in the words saving errors use.
 TText TEditorSystem::loadFailureReason(const TText& name) const {
-  const std::filesystem::path path = TProgramStore::programPath(workFolder, name);
+  const std::filesystem::path path = TProgramStore::findProgram(workFolder, name);
   std::error_code error;
   if (!std::filesystem::exists(path, error) && !error) {
     return u"NO PROGRAM CALLED " + name + u". TYPE ARCHIVE FOR YOURS.";
@@ -190,14 +207,9 @@ void TEditorSystem::openStartFile(const std::filesystem::path& path) {
 bool TEditorSystem::takeSharedProgram(std::vector<TText> lines, const std::filesystem::path& folder) {
   stopEverything();
   blankRow();
-  if (!store.empty()) {
-    const bool saved = printAutosave();
+  if (!autosaveBeforeReplacing()) {
     blankRow();
-    if (!saved) {
-      print(u"Program kept.");
-      blankRow();
-      return false;
-    }
+    return false;
   }
   std::error_code error;
   std::filesystem::create_directories(folder, error);

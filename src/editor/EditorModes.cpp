@@ -48,9 +48,13 @@ void TEditorSystem::runProgram() { commandRun(); }
 
 void TEditorSystem::runKeptProgram() { commandRun(false); }
 
+// The lesson's example is kept in the lesson: the next F5, LOAD or PLAY
+// leaves it without an autosave, so that AUTOSAVE goes on holding the
+// user's own program.
 bool TEditorSystem::startNewProgram(const std::vector<TText>& lines) {
-  if (!commandNew()) return false;
+  if (!emptyProgram(false)) return false;
   for (const TText& line : lines) commandProgramLine(upperCase(trimSpaces(line)));
+  keptRevision_ = store.revision();
   return true;
 }
 

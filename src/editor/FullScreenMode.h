@@ -5,6 +5,7 @@
 // tick.
 
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
 #include "screen/EditKeys.h"
@@ -26,6 +27,9 @@ class TModeHost {
   virtual ~TModeHost() = default;
   // As LOAD NAME; true when the program was loaded.
   virtual bool loadNamedProgram(const TText& name) = 0;
+  // As LOAD, from the earlier autosave `file` of the time `when`; true
+  // when the program was loaded.
+  virtual bool loadEarlierAutosave(const std::filesystem::path& /*file*/, const TText& /*when*/) { return false; }
   // As RUN.
   virtual void runProgram() = 0;
   // As RUN, without the autosave: the program comes from a file or a lesson,

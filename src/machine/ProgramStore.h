@@ -92,6 +92,63 @@ class TProgramStore {
   // files they read. A file that cannot be written is left out.
   static void installExamples(const std::filesystem::path& folder);
 
+  // ------------------------------------------ the program folder's programs
+
+  static constexpr const char16_t* autosaveName = u"AUTOSAVE";
+  // Beside the programs: the autosaves that later autosaves replaced, and
+  // the programs that ARCHIVE deleted.
+  static constexpr const char* autosavesFolder = "Autosaves";
+  static constexpr const char* deletedFolder = "Deleted";
+  static constexpr size_t autosavesKept = 200;
+
+  // The file that holds the program `name` (a valid name) in `folder`:
+  // NAME.TundrixBasic.txt or, when there is none, a file whose name differs
+  // from it only in case (hello.TundrixBasic.txt, from another editor); of
+  // several such, the first in the order of their bytes. The path of
+  // NAME.TundrixBasic.txt when there is neither.
+  static std::filesystem::path findProgram(const std::filesystem::path& folder, TTextView name);
+
+  struct TProgramFile {
+    TText name;  // the program's name, in capitals
+    std::filesystem::path path;
+  };
+  // The programs of `folder`, each as findProgram finds it, sorted by name:
+  // plain files and links to nothing (which LOAD reports it cannot read),
+  // never a pipe, whose reading would wait for a writer.
+  static std::vector<TProgramFile> programFiles(const std::filesystem::path& folder);
+
+  // Writes the program `name` into `folder` as SAVE does, and keeps what it
+  // replaces: an AUTOSAVE holding other lines moves into Autosaves/ first
+  // (the newest autosavesKept are kept there), and stays where it was when
+  // it cannot move or the new one cannot be written; a file of the name in
+  // another case that LOAD read until now moves into Deleted/, so that one
+  // file holds the program.
+  static TFileWrite saveProgramFile(const std::filesystem::path& folder, TTextView name,
+                                    const std::vector<TText>& lines);
+
+  struct TEarlierAutosave {
+    std::filesystem::path path;
+    TText when;  // "YYYY-MM-DD HH:MM:SS", the time it was autosaved
+  };
+  // The autosaves kept in `folder`'s Autosaves/, the newest first.
+  static std::vector<TEarlierAutosave> earlierAutosaves(const std::filesystem::path& folder);
+
+  // Moves the program file `file` of the program `name` into `folder`'s
+  // Deleted/, replacing an older one of that name there; 0 or the error.
+  static int moveToDeleted(const std::filesystem::path& folder, const std::filesystem::path& file, TTextView name);
+
+  // Brings the deleted program `name`, the file `file` in Deleted/, back
+  // into `folder` as NAME.TundrixBasic.txt. A program of that name in
+  // `folder` is replaced only when `replace` is set, and then moves into
+  // Deleted/ in its place, so that neither is lost.
+  enum class TRestore { restored, nameTaken, failed };
+  struct TRestored {
+    TRestore result = TRestore::failed;
+    int error = 0;
+  };
+  static TRestored restoreDeleted(const std::filesystem::path& folder, const std::filesystem::path& file,
+                                  TTextView name, bool replace);
+
  private:
   std::vector<TText> lines_;
   uint64_t revision_ = 0;

@@ -63,7 +63,7 @@ TABLES             394 DATE
                                         
                                         
                                         
-ESC BACK ENTER LOAD F5 RUN DEL DELETE   
+ESC ENTER LOAD F5 RUN DEL TAB AUTOSAVES 
                                         
 --- TUNDRIX BASIC ---                   
                                         

@@ -7,7 +7,8 @@
 // editing keys, Control and Shift combinations and text put on the
 // clipboard reach the command line's history and paste and the full-screen
 // modes: the editor (EDIT), the archive (ARCHIVE, PLAY: choosing, jumping by
-// letter, loading, running, Delete and its question) and the course
+// letter, loading, running, Delete and its question, Tab's earlier
+// autosaves and deleted programs brought back) and the course
 // (TUTORIAL: its index, pages and examples). At most 600 ticks an input;
 // EXIT or a close of the window ends it. After the keys, ticks go on until
 // nothing works any more.
@@ -50,6 +51,14 @@ void writeArchivePrograms() {
   writeFile(workFolder() / "EMPTY.TundrixBasic.txt", "");
   writeFile(workFolder() / "lower.TundrixBasic.txt", "PRINTLINE 1\r\n");
   std::error_code error;
+  // Earlier autosaves, and deleted programs: one that a program of its name
+  // is in the way of, one written in small letters.
+  std::filesystem::create_directories(workFolder() / "Autosaves", error);
+  writeFile(workFolder() / "Autosaves" / "2027010513304500.TundrixBasic.txt", "PRINTLINE \"EARLIER\"\r\n");
+  writeFile(workFolder() / "Autosaves" / "2027010513304501.TundrixBasic.txt", "");
+  std::filesystem::create_directories(workFolder() / "Deleted", error);
+  writeFile(workFolder() / "Deleted" / "CAT.TundrixBasic.txt", "PRINTLINE \"DELETED CAT\"\r\n");
+  writeFile(workFolder() / "Deleted" / "gone.TundrixBasic.txt", "PRINTLINE \"GONE\"\r\n");
   std::filesystem::create_directory(workFolder() / "FOLDER.TundrixBasic.txt", error);
   std::filesystem::create_symlink(workFolder() / "NOSUCHFILE", workFolder() / "BROKEN.TundrixBasic.txt", error);
 }

@@ -300,5 +300,71 @@ TEST_F(ArchiveCommandTest, ClosingTheWindowInTheListSavesTheProgram) {
   }
 }
 
+// Enter on an earlier autosave loads it as LOAD would: the program in
+// memory is autosaved first, and the program has no name yet. It is not
+// kept as a loaded program is, since the history may drop its file: the
+// next LOAD autosaves it.
+TEST_F(ArchiveCommandTest, EnterLoadsAnEarlierAutosave) {
+  fs::create_directories(work() / "Autosaves");
+  writeBytes(work() / "Autosaves" / "2023040506073000.TundrixBasic.txt", "PRINTLINE \"BEFORE\"\r\nEND\r\n");
+  writeBytes(program("GAME"), "PRINTLINE \"GAME\"\r\n");
+  setProgram({u"PRINTLINE \"MINE\""});
+  editor->lastSave = u"MINE";
+  openList(u"ARCHIVE");
+  press({vk::tab});
+  press({vk::enter});
+  ASSERT_EQ(editor->mode(), nullptr);
+  const Outcome loaded = outcome();
+  EXPECT_EQ(loaded.rows, (Rows{"", "", "AUTOSAVE SAVED. 1 LINES.", "", "AUTOSAVE OF 2023-04-05 06:07:30 LOADED.",
+                               "2 LINES.", "SAVE NAME KEEPS IT.", ""}));
+  EXPECT_EQ(loaded.program, (Lines{u"PRINTLINE \"BEFORE\"", u"END"}));
+  EXPECT_EQ(loaded.lastSave, u"");
+  EXPECT_EQ(loaded.autosave, "PRINTLINE \"MINE\"\r\n");
+
+  enter(u"LOAD GAME");
+  EXPECT_EQ(fileBytes(program("AUTOSAVE")), "PRINTLINE \"BEFORE\"\r\nEND\r\n");
+}
+
+// The autosave before it fails: the program and its name stay.
+TEST_F(ArchiveCommandTest, AnEarlierAutosaveIsNotLoadedOverAProgramThatCannotBeAutosaved) {
+  fs::create_directories(work() / "Autosaves");
+  writeBytes(work() / "Autosaves" / "2023040506073000.TundrixBasic.txt", "PRINTLINE \"BEFORE\"\r\n");
+  fs::create_directory(program("AUTOSAVE"));
+  setProgram({u"PRINTLINE \"MINE\""});
+  editor->lastSave = u"MINE";
+  openList(u"ARCHIVE");
+  press({vk::tab});
+  press({vk::enter});
+  const Outcome kept = outcome();
+  EXPECT_EQ(kept.rows, (Rows{"", "", "AUTOSAVE SAVING ERROR.", "NAME IS A FOLDER.", "", "PROGRAM KEPT.", ""}));
+  EXPECT_EQ(kept.program, (Lines{u"PRINTLINE \"MINE\""}));
+  EXPECT_EQ(kept.lastSave, u"MINE");
+}
+
+TEST_F(ArchiveCommandTest, F5RunsAnEarlierAutosave) {
+  fs::create_directories(work() / "Autosaves");
+  writeBytes(work() / "Autosaves" / "2023040506073000.TundrixBasic.txt", "PRINTLINE \"BEFORE\"\r\n");
+  openList(u"ARCHIVE");
+  press({vk::tab});
+  press({vk::f5});
+  const Outcome ran = outcome();
+  EXPECT_NE(std::find(ran.rows.begin(), ran.rows.end(), "BEFORE"), ran.rows.end());
+}
+
+// Enter on a deleted program brings it back and loads it as LOAD NAME does.
+TEST_F(ArchiveCommandTest, EnterBringsBackAndLoadsADeletedProgram) {
+  fs::create_directories(work() / "Deleted");
+  writeBytes(work() / "Deleted" / "OLD.TundrixBasic.txt", "PRINTLINE \"OLD\"\r\n");
+  openList(u"ARCHIVE");
+  press({vk::tab});
+  press({vk::tab});
+  press({vk::enter});
+  ASSERT_EQ(editor->mode(), nullptr);
+  const Outcome loaded = outcome();
+  EXPECT_EQ(loaded.rows, (Rows{"", "", "OLD LOADED. 1 LINES.", ""}));
+  EXPECT_EQ(loaded.lastSave, u"OLD");
+  EXPECT_EQ(fileBytes(program("OLD")), "PRINTLINE \"OLD\"\r\n");
+}
+
 }  // namespace
 }  // namespace tundrix

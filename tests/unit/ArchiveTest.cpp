@@ -289,7 +289,7 @@ TEST_F(ArchiveTest, TheScreenHasATitleOneRowPerProgramAndAKeyBar) {
   EXPECT_EQ(row(3), "LONGNAMEOFEIGHTE> 9999 2023-04-05 06:07");
   EXPECT_EQ(row(4), "LONGNAMEOFSEVENTE    1 2023-04-05 06:07");
   for (int y = 5; y <= contentRows; ++y) EXPECT_EQ(row(y), "") << y;
-  EXPECT_EQ(row(21), "ESC BACK ENTER LOAD F5 RUN DEL DELETE");
+  EXPECT_EQ(row(21), "ESC ENTER LOAD F5 RUN DEL TAB AUTOSAVES");
   for (int x = 0; x < textColumns; ++x) EXPECT_TRUE(reversed(x, titleRow) && reversed(x, keyBarRow)) << x;
   EXPECT_EQ(reversedRows(), std::vector<int>{1});
 
@@ -510,6 +510,138 @@ TEST_F(ArchiveTest, DeleteCopesWithAFileThatHasGoneOrCannotBeMoved) {
   EXPECT_EQ(row(0).substr(0, 13), "NOT DELETED: ");
   EXPECT_EQ(fileBytes(program("STUCK")), "KEEP\r\n");
   EXPECT_EQ(fileBytes(folder / "Deleted"), "A FILE, NOT A FOLDER");
+}
+
+// ---------------------------------------------------------------- the other lists
+
+// Tab goes from the programs to the earlier autosaves (the newest first: the
+// time, the lines, the first line that is not blank), to the deleted
+// programs and back. PLAY has only its games, and AUTOSAVE is none.
+TEST_F(ArchiveTest, TabShowsTheEarlierAutosavesThenTheDeletedPrograms) {
+  writeProgram("GAME");
+  writeProgram("AUTOSAVE");
+  fs::create_directories(folder / "Autosaves");
+  writeBytes(folder / "Autosaves" / "2023040506073000.TundrixBasic.txt", "\r\n  rem snake game\r\nX = 1\r\n");
+  writeBytes(folder / "Autosaves" / "2023040506073001.TundrixBasic.txt", "PRINTLINE \"A LONG FIRST LINE\"\r\n");
+  writeBytes(folder / "Autosaves" / "2023040506073100.TundrixBasic.txt", "");
+  writeBytes(folder / "Autosaves" / "MINE.TundrixBasic.txt", "NOT AN AUTOSAVE\r\n");
+  fs::create_directories(folder / "Deleted");
+  writeBytes(folder / "Deleted" / "OLD.TundrixBasic.txt", "A\r\nB\r\n");
+  ASSERT_NO_FATAL_FAILURE(setChanged(folder / "Deleted" / "OLD.TundrixBasic.txt", 2023, 4, 5, 6, 7));
+  open();
+  EXPECT_EQ(row(0), "ARCHIVE  2 PROGRAMS");
+  EXPECT_EQ(row(21), "ESC ENTER LOAD F5 RUN DEL TAB AUTOSAVES");
+
+  key(vk::tab);
+  EXPECT_EQ(archive->list(), TArchive::TList::autosaves);
+  EXPECT_EQ(row(0), "AUTOSAVES  3 PROGRAMS");
+  EXPECT_EQ(row(1), "2023-04-05 06:07:31    0");
+  EXPECT_EQ(row(2), "2023-04-05 06:07:30    1 PRINTLINE \"A L>");
+  EXPECT_EQ(row(3), "2023-04-05 06:07:30    3 REM SNAKE GAME");
+  EXPECT_EQ(row(4), "");
+  EXPECT_EQ(row(21), "ESC BACK ENTER LOAD F5 RUN TAB DELETED");
+  EXPECT_EQ(reversedRows(), std::vector<int>{1});
+  key(vk::down);
+  EXPECT_EQ(reversedRows(), std::vector<int>{2});
+  key(vk::del);
+  EXPECT_EQ(row(0), "AUTOSAVES  3 PROGRAMS") << "nothing here is deleted";
+
+  key(vk::tab);
+  EXPECT_EQ(archive->list(), TArchive::TList::deleted);
+  EXPECT_EQ(row(0), "DELETED  1 PROGRAM");
+  EXPECT_EQ(row(1), "OLD                  2 2023-04-05 06:07");
+  EXPECT_EQ(row(21), "ESC BACK ENTER BRING BACK TAB PROGRAMS");
+  key(vk::del);
+  EXPECT_EQ(row(0), "DELETED  1 PROGRAM");
+
+  key(vk::tab);
+  EXPECT_EQ(archive->list(), TArchive::TList::programs);
+  EXPECT_EQ(row(0), "ARCHIVE  2 PROGRAMS");
+
+  open(TArchive::TKind::play);
+  EXPECT_EQ(namesOf(archive->entries()), std::vector<std::string>{"GAME"});
+  key(vk::tab);
+  EXPECT_EQ(archive->list(), TArchive::TList::programs) << "PLAY has no other list";
+  EXPECT_EQ(row(0), "PLAY  1 PROGRAM");
+}
+
+TEST_F(ArchiveTest, EmptyListsSaySo) {
+  open();
+  key(vk::tab);
+  EXPECT_EQ(row(1), "NO EARLIER AUTOSAVES YET.");
+  EXPECT_EQ(key(vk::enter), TModeNext::stay);
+  key(vk::tab);
+  EXPECT_EQ(row(1), "NO DELETED PROGRAMS.");
+  EXPECT_EQ(key(vk::enter), TModeNext::stay);
+}
+
+// Enter brings a deleted program back under its name, in capitals, and
+// leaves to load it.
+TEST_F(ArchiveTest, EnterBringsADeletedProgramBack) {
+  fs::create_directories(folder / "Deleted");
+  writeBytes(folder / "Deleted" / "old.TundrixBasic.txt", "OLD\r\n");
+  open();
+  key(vk::tab);
+  key(vk::tab);
+  EXPECT_EQ(row(1).substr(0, 4), "OLD ");
+  EXPECT_EQ(key(vk::enter), TModeNext::leave);
+  EXPECT_EQ(fileBytes(program("OLD")), "OLD\r\n");
+  EXPECT_FALSE(fs::exists(folder / "Deleted" / "old.TundrixBasic.txt"));
+}
+
+// A program of that name is there: Enter asks; N keeps both as they are,
+// Y has the two change places, so that neither is lost.
+TEST_F(ArchiveTest, BringingBackOverAProgramOfTheNameAsksAndSwapsThem) {
+  writeProgram("GAME", "NOW\r\n");
+  fs::create_directories(folder / "Deleted");
+  writeBytes(folder / "Deleted" / "GAME.TundrixBasic.txt", "BEFORE\r\n");
+  open();
+  key(vk::tab);
+  key(vk::tab);
+  EXPECT_EQ(key(vk::enter), TModeNext::stay);
+  EXPECT_EQ(row(0), "REPLACE GAME? Y/N");
+  key('N');
+  EXPECT_EQ(row(0), "DELETED  1 PROGRAM");
+  EXPECT_EQ(fileBytes(program("GAME")), "NOW\r\n");
+  EXPECT_EQ(fileBytes(folder / "Deleted" / "GAME.TundrixBasic.txt"), "BEFORE\r\n");
+
+  key(vk::enter);
+  EXPECT_EQ(archive->press(TKeyEvent{'Y', false, false}), TModeNext::leave);
+  EXPECT_EQ(fileBytes(program("GAME")), "BEFORE\r\n");
+  EXPECT_EQ(fileBytes(folder / "Deleted" / "GAME.TundrixBasic.txt"), "NOW\r\n");
+  EXPECT_EQ(readArchive(folder / "Deleted").size(), 1u) << "nothing left aside";
+}
+
+// A program that cannot come back stays where it was, and the title bar
+// says why.
+TEST_F(ArchiveTest, AProgramThatCannotComeBackStaysDeleted) {
+  fs::create_directories(folder / "Deleted");
+  writeBytes(folder / "Deleted" / "GAME.TundrixBasic.txt", "BEFORE\r\n");
+  open();
+  key(vk::tab);
+  key(vk::tab);
+  fs::remove(folder / "Deleted" / "GAME.TundrixBasic.txt");
+  EXPECT_EQ(key(vk::enter), TModeNext::stay);
+  EXPECT_EQ(row(0).substr(0, 18), "NOT BROUGHT BACK: ");
+  EXPECT_FALSE(fs::exists(program("GAME")));
+}
+
+// A program named in another case is listed under its name in capitals,
+// once, and Delete moves the file that is there.
+TEST_F(ArchiveTest, AFileNamedInAnotherCaseIsListedAndDeletedByItsName) {
+  writeBytes(folder / "hello.TundrixBasic.txt", "LOWER\r\n");
+  writeBytes(folder / "World.TUNDRIXBASIC.TXT", "MIXED\r\n");
+  writeBytes(folder / "SAME.TundrixBasic.txt", "EXACT\r\n");
+  writeBytes(folder / "same.TundrixBasic.txt", "SHADOWED\r\n");
+  writeBytes(folder / "caf\xC3\xA9.TundrixBasic.txt", "NOT A NAME\r\n");
+  open();
+  EXPECT_EQ(namesOf(archive->entries()), (std::vector<std::string>{"HELLO", "SAME", "WORLD"}));
+  EXPECT_EQ(archive->entries()[1].file, folder / "SAME.TundrixBasic.txt");
+  key(vk::del);
+  key('Y');
+  EXPECT_EQ(row(0), "HELLO DELETED.");
+  EXPECT_FALSE(fs::exists(folder / "hello.TundrixBasic.txt"));
+  EXPECT_EQ(fileBytes(folder / "Deleted" / "HELLO.TundrixBasic.txt"), "LOWER\r\n");
 }
 
 }  // namespace

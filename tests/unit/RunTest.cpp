@@ -445,9 +445,10 @@ class BetweenTicksTest : public testing::EditorFixture<BetweenTicks> {
 };
 
 // Each slice copies a 200,000-element array of texts (general values, slow
-// to copy) about 1,600 times, well over 100 ms, counting the copies in C.
+// to copy) about 3,200 times, twice 100 ms on a quiet machine, counting the
+// copies in C.
 const std::vector<std::u16string> countedSlices = {
-    u"A = \"\"",     u"ARRAY = A",  u"RANGE = 200000", u"DIM",        u"VAR = 8000",  u"SETTIMING",
+    u"A = \"\"",     u"ARRAY = A",  u"RANGE = 200000", u"DIM",        u"VAR = 16000", u"SETTIMING",
     u"B = 0",     u"C = 0",      u"SOURCE = A",     u"TARGET = B", u"WHILE TRUE",  u"ARRAYCOPY",
     u"C+1",       u"C = RESULT", u"ENDWHILE",
 };

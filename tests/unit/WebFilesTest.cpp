@@ -11,6 +11,7 @@
 
 #include "EditorFixture.h"
 #include "hosts/web/WebFiles.h"
+#include "machine/ProgramStore.h"
 
 namespace tundrix::web {
 namespace {
@@ -208,6 +209,16 @@ TEST_F(WebFilesTest, AZipsFilesComeBackIntoTheFolderAndItsSubfolders) {
   EXPECT_EQ(importZipEntry(folder(), "Tundrix Basic/GAME.TundrixBasic.txt", "NEW\r\n", false), "EXISTS");
   EXPECT_EQ(importZipEntry(folder(), "Tundrix Basic/GAME.TundrixBasic.txt", "NEW\r\n", true), "");
   EXPECT_EQ(fileBytes(folder() / "GAME.TundrixBasic.txt"), "NEW\r\n");
+}
+
+// An exported folder's earlier autosaves come back as ARCHIVE lists them.
+TEST_F(WebFilesTest, AZipsEarlierAutosavesComeBackIntoTheHistory) {
+  const std::string entry = "Tundrix Basic/Autosaves/2027010513304500.TundrixBasic.txt";
+  EXPECT_EQ(importZipEntry(folder(), entry, "PRINTLINE \"EARLIER\"\r\n", false), "");
+  const std::vector<TProgramStore::TEarlierAutosave> kept = TProgramStore::earlierAutosaves(folder());
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].when, u"2027-01-05 13:30:45");
+  EXPECT_EQ(fileBytes(kept[0].path), "PRINTLINE \"EARLIER\"\r\n");
 }
 
 TEST_F(WebFilesTest, AZipEntryWhosePathLeavesTheFolderIsRefused) {

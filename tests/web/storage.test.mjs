@@ -5,8 +5,8 @@ import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
 import {
-  deadline, enterLine, machineStarted, mirrorRows, openMachine, readMachineFile, storageSaved, waitIdle,
-  withSiteAndBrowser,
+  deadline, enterLine, machineStarted, mirrorRows, openMachine, pressKey, readMachineFile, storageSaved, typeText,
+  waitIdle, withSiteAndBrowser,
 } from './harness.mjs';
 
 let server;
@@ -148,6 +148,87 @@ describe('a reload', () => {
     const rows = await shown();
     assert.ok(hinted(rows), rows.join('\n'));
     assert.equal(rows[rows.indexOf(hint[0]) - 2], 'EDITOR READY.');
+    await context.close();
+  });
+});
+
+describe('the earlier autosaves', () => {
+  const folder = '/documents/Tundrix Basic/Autosaves/';
+  const earlier = (page) => page.evaluate((path) => FS.readdir(path).filter((name) => name.endsWith('.TundrixBasic.txt'))
+    .sort().map((name) => ({ name, text: new TextDecoder().decode(FS.readFile(path + name)) })), folder);
+
+  test('are kept in the storage, and ARCHIVE lists them after a reload', async () => {
+    const context = await newContext();
+    const page = await openMachine(browser, server.url, { context });
+    for (const word of ['FIRST', 'SECOND', 'THIRD']) {
+      await enterLine(page, `10 PRINTLINE "${word}"`);
+      await enterLine(page, 'NEW');
+    }
+    await storageSaved(page);
+    await page.reload();
+    await machineStarted(page);
+    assert.deepEqual((await earlier(page)).map((file) => file.text), ['PRINTLINE "FIRST"\r\n', 'PRINTLINE "SECOND"\r\n']);
+    assert.equal(await text(page, 'AUTOSAVE'), 'PRINTLINE "THIRD"\r\n');
+
+    await enterLine(page, 'ARCHIVE');
+    await pressKey(page, 'Tab');
+    await page.waitForFunction(() => Array.from(document.querySelectorAll('#mirror > div'),
+                                                (row) => row.textContent.trimEnd()).includes('AUTOSAVES  2 PROGRAMS'),
+                               null, { timeout: deadline });
+    await context.close();
+  });
+
+  test('keep the newest 200, in the storage too', async () => {
+    const context = await newContext();
+    const page = await openMachine(browser, server.url, { context });
+    await page.evaluate((path) => {
+      FS.mkdirTree(path);
+      for (let n = 0; n < 200; n += 1) {
+        FS.writeFile(path + '200102030405' + String(n).padStart(4, '0') + '.TundrixBasic.txt', `X = ${n}\r\n`);
+      }
+      FS.writeFile('/documents/Tundrix Basic/AUTOSAVE.TundrixBasic.txt', 'PRINTLINE "OLD"\r\n');
+    }, folder);
+    // SAVE has the page store the 200 first; the oldest then goes from the storage as well.
+    await enterLine(page, '10 PRINTLINE "NEW"');
+    await enterLine(page, 'SAVE MINE');
+    await storageSaved(page);
+    await enterLine(page, 'NEW');
+    await storageSaved(page);
+    await page.reload();
+    await machineStarted(page);
+    const kept = await earlier(page);
+    assert.equal(kept.length, 200);
+    assert.equal(kept[0].text, 'X = 1\r\n', 'the oldest went');
+    assert.equal(kept[199].text, 'PRINTLINE "OLD"\r\n');
+    await context.close();
+  });
+});
+
+describe('a deleted program', () => {
+  test('waits in Deleted/ across a reload, and comes back from ARCHIVE for good', async () => {
+    const context = await newContext();
+    const page = await openMachine(browser, server.url, { context });
+    await saveProgram(page, '10 PRINTLINE "KEEP"', 'GONE');
+    await enterLine(page, 'ARCHIVE');
+    await typeText(page, 'G');
+    await pressKey(page, 'Delete');
+    await typeText(page, 'Y');
+    await pressKey(page, 'Escape');
+    await storageSaved(page);
+    await page.reload();
+    await machineStarted(page);
+    assert.equal(await text(page, 'GONE'), null);
+    assert.equal(await text(page, 'Deleted/GONE'), 'PRINTLINE "KEEP"\r\n');
+
+    await enterLine(page, 'ARCHIVE');
+    await pressKey(page, 'Tab');
+    await pressKey(page, 'Tab');
+    await pressKey(page, 'Enter');
+    await storageSaved(page);
+    await page.reload();
+    await machineStarted(page);
+    assert.equal(await text(page, 'GONE'), 'PRINTLINE "KEEP"\r\n');
+    assert.equal(await text(page, 'Deleted/GONE'), null);
     await context.close();
   });
 });
