@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,27 @@ TEST(OrderedKeyLatch, SomeKeyIsHeldWhileEventsWait) {
 }
 
 // ---------------------------------------------------------------- the keys of a text
+
+// What a key types by the layout goes with its press, in order: a key
+// pressed twice within a tick types each character in a tick of its own,
+// once a tick has seen it up in between.
+TEST(OrderedKeyLatch, WhatAKeyTypesGoesWithItsPress) {
+  TOrderedKeyLatch keys;
+  keys.press('2', '"');
+  keys.release('2');
+  keys.press('2', '@');
+  keys.release('2');
+  keys.press('Q');
+  std::vector<std::optional<uint8_t>> typedByTwo;
+  for (int tick = 0; tick < 4; ++tick) {
+    keys.beforeTick();
+    typedByTwo.push_back(keys.typed('2'));
+    keys.polled();
+  }
+  EXPECT_EQ(typedByTwo, (std::vector<std::optional<uint8_t>>{'"', std::nullopt, '@', std::nullopt}));
+  EXPECT_TRUE(keys.held('Q'));
+  EXPECT_EQ(keys.typed('Q'), std::nullopt) << "a key heard without a character is the key table's";
+}
 
 struct TTypedCase {
   char32_t character;
