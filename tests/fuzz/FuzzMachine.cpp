@@ -258,7 +258,7 @@ void TMachine::type(TKeyStroke stroke) {
     return;
   }
   platform_.setKey(vk::shift, true);
-  platform_.setKey(stroke.key, true);
+  platform_.setKey(stroke.key, true, stroke.character);
   tick();
   platform_.setKey(stroke.key, false);
   tick();
@@ -273,7 +273,7 @@ void TMachine::typeWith(int modifier, TKeyStroke stroke) {
 
 void TMachine::hold(TKeyStroke stroke) {
   if (stroke.shifted) platform_.setKey(vk::shift, true);
-  platform_.setKey(stroke.key, true);
+  platform_.setKey(stroke.key, true, stroke.character);
 }
 
 void TMachine::collectClipboardText(uint8_t byte) {
