@@ -41,7 +41,9 @@ type_lines
 type_line list
 display_shows de-listed idle
 type_line run
-display_shows de-ran idle
+# The tick that ends a run presents nothing: the next one shows EDITOR READY.
+display_shows de-ran "idle
+tick 3"
 
 close_window
 wait_for_exit "the close button"
