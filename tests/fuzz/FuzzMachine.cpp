@@ -250,8 +250,6 @@ void TMachine::holdForOneTick(int key) {
 }
 
 // As a person types: Shift goes down before the key and comes up after it.
-// (The keyboard counts a held key per character; letting both go in the
-// same tick would leave the shifted character counted as held.)
 void TMachine::type(TKeyStroke stroke) {
   if (!stroke.shifted) {
     holdForOneTick(stroke.key);

@@ -145,10 +145,7 @@ class TScriptReader {
       const std::optional<TKeyStroke> stroke = keyStrokeFor(c);
       if (!stroke) return fail(line.number, "no key types the character " + characterName(c));
       if (stroke->shifted) {
-        // Shift stays down while the key is seen released: the keyboard counts
-        // a held key per character, and letting both go in the same tick would
-        // leave the shifted character counted as held, so that typing it again
-        // would give nothing.
+        // Shift stays down while the key is seen released, as a typist's does.
         addKey(line.number, TStepKind::press, vk::shift);
         addKey(line.number, TStepKind::press, stroke->key).character = stroke->character;
         addTicks(line.number, 1);
