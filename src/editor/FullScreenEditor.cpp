@@ -18,7 +18,7 @@ char16_t upperCased(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<
 
 // A character the keyboard types in a mode, or 0.
 char16_t typedCharacter(const TKeyEvent& key) {
-  const uint8_t ch = TFullscreen::keyCharacter(key.key, key.shift);
+  const uint8_t ch = key.character.value_or(TFullscreen::keyCharacter(key.key, key.shift));
   return ch >= 32 ? upperCased(ch) : 0;
 }
 

@@ -8,6 +8,7 @@
 // clock and the memory figure.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace tundrix {
@@ -49,6 +50,7 @@ constexpr int oem4 = 219;  // [
 constexpr int oem5 = 220;  // backslash |
 constexpr int oem6 = 221;  // ]
 constexpr int oem7 = 222;  // ' "
+constexpr int oem102 = 226;  // the key beside the left Shift of a European keyboard (< > | on a German one)
 }  // namespace vk
 
 constexpr int screenWidth = 320;
@@ -72,6 +74,14 @@ class TPlatform {
 
   // Whether the key is held at this moment.
   virtual bool keyHeld(int /*virtualKey*/) { return false; }
+  // What a held key types by the user's keyboard layout, where the host
+  // heard it as text when the key went down: a printable ASCII character,
+  // or `typesNothing` (a dead key, a character the font has not). Nothing
+  // where the machine's own key table decides: no text was heard, the key
+  // went down with Ctrl or Alt, or it types a letter (whose case Shift
+  // decides, as the key table says).
+  static constexpr uint8_t typesNothing = 0;
+  virtual std::optional<uint8_t> layoutCharacter(int /*virtualKey*/) { return std::nullopt; }
   // False while the display cannot be drawn to (the window is minimised).
   virtual bool deviceReady() { return true; }
   // Shows a 320 x 180 picture of 0x00RRGGBB pixels, scaled by 4.

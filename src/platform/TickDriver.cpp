@@ -1,6 +1,5 @@
 #include "platform/TickDriver.h"
 
-#include <optional>
 #include <utility>
 
 namespace tundrix {
@@ -41,14 +40,14 @@ bool TKeyLatch::held(int key) const { return valid(key) && held_[static_cast<siz
 
 bool TKeyLatch::anyHeld() const { return std::find(held_.begin(), held_.end(), true) != held_.end(); }
 
-void TOrderedKeyLatch::press(int key) {
+void TOrderedKeyLatch::press(int key, std::optional<uint8_t> typed) {
   if (!valid(key) || std::exchange(heard_[static_cast<size_t>(key)], true)) return;
-  events_.push_back({key, true});
+  events_.push_back({key, true, typed});
 }
 
 void TOrderedKeyLatch::release(int key) {
   if (!valid(key) || !std::exchange(heard_[static_cast<size_t>(key)], false)) return;
-  events_.push_back({key, false});
+  events_.push_back({key, false, std::nullopt});
 }
 
 void TOrderedKeyLatch::beforeTick() {
@@ -60,6 +59,7 @@ void TOrderedKeyLatch::beforeTick() {
     events_.pop_front();
     if (event.press) {
       latch_.press(event.key);
+      typed_[static_cast<size_t>(event.key)] = event.typed;
       pressed = event.key;
     } else {
       latch_.release(event.key);

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <deque>
+#include <optional>
 
 namespace tundrix {
 
@@ -113,8 +115,10 @@ class TKeyLatch {
 class TOrderedKeyLatch {
  public:
   // A press of a key already held, or a release of a key that is up (by the
-  // events heard so far), is no event.
-  void press(int key);
+  // events heard so far), is no event. `typed` is what the key types by the
+  // user's layout (TPlatform::layoutCharacter), from the tick that sees the
+  // press on for as long as it is held.
+  void press(int key, std::optional<uint8_t> typed = std::nullopt);
   void release(int key);
   // A tick is about to read the keys: the events it sees are taken.
   void beforeTick();
@@ -123,6 +127,9 @@ class TOrderedKeyLatch {
   // No key stays held, and the events not yet taken are dropped.
   void releaseAll();
   bool held(int key) const { return latch_.held(key); }
+  std::optional<uint8_t> typed(int key) const {
+    return held(key) ? typed_[static_cast<size_t>(key)] : std::nullopt;
+  }
   // Some key is held, or heard and not yet taken.
   bool anyHeld() const { return latch_.anyHeld() || !events_.empty(); }
 
@@ -130,6 +137,7 @@ class TOrderedKeyLatch {
   struct TEvent {
     int key;
     bool press;
+    std::optional<uint8_t> typed;
   };
   static constexpr int keyCount = 256;
   static bool valid(int key) { return key >= 0 && key < keyCount; }
@@ -139,6 +147,7 @@ class TOrderedKeyLatch {
   // Each key as the events heard so far leave it, and as the last tick saw it.
   std::array<bool, keyCount> heard_{};
   std::array<bool, keyCount> seenHeld_{};
+  std::array<std::optional<uint8_t>, keyCount> typed_{};
 };
 
 }  // namespace tundrix

@@ -11,28 +11,31 @@ namespace {
 struct TKeyCharacters {
   int key;
   char plain;
-  char shifted;  // 0: Shift types what the key types without it
+  char shifted;
 };
 
-// The keys besides letters and digits that type a character. The brackets
-// type themselves with Shift too, and no key types braces, ';' or ':'.
-constexpr std::array<TKeyCharacters, 10> punctuation = {{
+// The keys besides letters and digits that type a character, as on a US
+// keyboard.
+constexpr std::array<TKeyCharacters, 11> punctuation = {{
+    {vk::oem1, ';', ':'},
     {vk::oemPlus, '=', '+'},
     {vk::oemComma, ',', '<'},
     {vk::oemMinus, '-', '_'},
     {vk::oemPeriod, '.', '>'},
     {vk::oem2, '/', '?'},
     {vk::oem3, '`', '~'},
-    {vk::oem4, '[', 0},
+    {vk::oem4, '[', '{'},
     {vk::oem5, '\\', '|'},
-    {vk::oem6, ']', 0},
+    {vk::oem6, ']', '}'},
     {vk::oem7, '\'', '"'},
 }};
 
 constexpr char shiftedDigits[] = ")!@#$%^&*(";
 
+}  // namespace
+
 // Phones put typographic quotes where plain ones were typed.
-char32_t plainQuote(char32_t character) {
+char32_t plainCharacter(char32_t character) {
   switch (character) {
     case U'\u2018':
     case U'\u2019': return U'\'';
@@ -42,10 +45,8 @@ char32_t plainQuote(char32_t character) {
   }
 }
 
-}  // namespace
-
 std::optional<TTypedKey> typedKeyOf(char32_t character) {
-  const char32_t c = plainQuote(character);
+  const char32_t c = plainCharacter(character);
   if (c >= U'A' && c <= U'Z') return TTypedKey{vk::letterA + static_cast<int>(c - U'A'), false};
   if (c >= U'a' && c <= U'z') return TTypedKey{vk::letterA + static_cast<int>(c - U'a'), false};
   if (c >= U'0' && c <= U'9') return TTypedKey{vk::digit0 + static_cast<int>(c - U'0'), false};
@@ -56,9 +57,7 @@ std::optional<TTypedKey> typedKeyOf(char32_t character) {
   }
   for (const TKeyCharacters& keyCharacters : punctuation) {
     if (c == static_cast<char32_t>(keyCharacters.plain)) return TTypedKey{keyCharacters.key, false};
-    if (keyCharacters.shifted != 0 && c == static_cast<char32_t>(keyCharacters.shifted)) {
-      return TTypedKey{keyCharacters.key, true};
-    }
+    if (c == static_cast<char32_t>(keyCharacters.shifted)) return TTypedKey{keyCharacters.key, true};
   }
   return std::nullopt;
 }

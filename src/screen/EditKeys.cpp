@@ -1,5 +1,7 @@
 #include "screen/EditKeys.h"
 
+#include "screen/Fullscreen320.h"
+
 namespace tundrix {
 
 namespace {
@@ -18,8 +20,8 @@ constexpr int allModeKeys[] = {
     78, 79, 80, 81, 82, 83, 84, 85, 86, 87, 88, 89, 90,
     vk::f1, vk::f1 + 1, vk::f1 + 2, vk::f1 + 3, vk::f1 + 4, vk::f1 + 5,
     vk::f1 + 6, vk::f1 + 7, vk::f1 + 8, vk::f1 + 9, vk::f1 + 10, vk::f1 + 11,
-    vk::oemPlus, vk::oemComma, vk::oemMinus, vk::oemPeriod, vk::oem2, vk::oem3,
-    vk::oem4, vk::oem5, vk::oem6, vk::oem7,
+    vk::oem1, vk::oemPlus, vk::oemComma, vk::oemMinus, vk::oemPeriod, vk::oem2, vk::oem3,
+    vk::oem4, vk::oem5, vk::oem6, vk::oem7, vk::oem102,
 };
 
 }  // namespace
@@ -41,7 +43,7 @@ void TEditKeys::poll(std::span<const int> keys) {
     if (heldFor == ignoredUntilReleased) continue;
     ++heldFor;
     if ((heldFor == 1 || heldFor >= repeatFromPoll) && queue_.size() < capacity) {
-      queue_.push_back(TKeyEvent{key, shift, control});
+      queue_.push_back(TKeyEvent{key, shift, control, TFullscreen::typedCharacter(platform_, key, shift)});
     }
   }
 }

@@ -20,9 +20,18 @@ namespace tundrix {
 inline constexpr int32_t repeatFromPoll = 37;
 
 struct TKeyEvent {
+  constexpr TKeyEvent() = default;
+  constexpr TKeyEvent(int key_, bool shift_ = false, bool control_ = false,  // a key alone is an event
+                      std::optional<uint8_t> character_ = std::nullopt)
+      : key(key_), shift(shift_), control(control_), character(character_) {}
+
   int key = 0;  // a virtual-key number
   bool shift = false;
   bool control = false;
+  // What the key typed when it was read (0 for none): the user's layout
+  // decides where the platform knows it, else the key table with `shift`.
+  // An event made without a reading is typed by the key table.
+  std::optional<uint8_t> character;
   friend bool operator==(const TKeyEvent&, const TKeyEvent&) = default;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
 #include "screen/EditKeys.h"
 
@@ -25,14 +26,16 @@ constexpr uint8_t cursorGlyph = 95;  // '_'
 constexpr int32_t blinkPhaseLength = 24;
 constexpr int32_t queueCapacity = 3;
 
-// The keys the keyboard poll samples, in ascending order of their codes.
+// The keys the keyboard poll samples, in ascending order of their codes:
+// the key table's, the key of ';' and ':', and the key beside the left
+// Shift, which types only what the user's layout puts on it.
 constexpr int sampledKeys[] = {
     vk::backspace, vk::enter, vk::space,
     48, 49, 50, 51, 52, 53, 54, 55, 56, 57,
     65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77,
     78, 79, 80, 81, 82, 83, 84, 85, 86, 87, 88, 89, 90,
-    vk::oemPlus, vk::oemComma, vk::oemMinus, vk::oemPeriod, vk::oem2, vk::oem3,
-    vk::oem4, vk::oem5, vk::oem6, vk::oem7,
+    vk::oem1, vk::oemPlus, vk::oemComma, vk::oemMinus, vk::oemPeriod, vk::oem2, vk::oem3,
+    vk::oem4, vk::oem5, vk::oem6, vk::oem7, vk::oem102,
 };
 
 constexpr char shiftedDigits[] = ")!@#$%^&*(";
@@ -277,6 +280,7 @@ uint8_t TFullscreen::keyCharacter(int virtualKey, bool shifted) {
     case vk::backspace: return 8;
     case vk::enter: return 13;
     case vk::space: return 32;
+    case vk::oem1: return shifted ? ':' : ';';
     case vk::oemPlus: return shifted ? '+' : '=';
     case vk::oemComma: return shifted ? '<' : ',';
     case vk::oemMinus: return shifted ? '_' : '-';
@@ -296,21 +300,39 @@ void TFullscreen::serveSystemKeys() {
   if (altTab()) platform_.leaveFullscreen();
 }
 
+uint8_t TFullscreen::typedCharacter(TPlatform& platform, int virtualKey, bool shifted) {
+  const uint8_t ofTable = keyCharacter(virtualKey, shifted);
+  if (ofTable != 0 && ofTable < 32) return ofTable;  // Backspace and Enter type no text
+  return platform.layoutCharacter(virtualKey).value_or(ofTable);
+}
+
 void TFullscreen::keyPoll() {
   if (!platform_.deviceReady()) return;
   serveSystemKeys();
   for (const int key : sampledKeys) {
-    const uint8_t ch = keyCharacter(key, platform_.keyHeld(vk::shift));
-    if (platform_.keyHeld(key)) {
+    const uint8_t ch = typedCharacter(platform_, key, platform_.keyHeld(vk::shift));
+    if (!platform_.keyHeld(key)) {
+      keyReleased(key);
+    } else if (ch != 0) {
+      typedBy_[static_cast<uint8_t>(key)] = ch;
       ++keyCount[ch];
       if (keyNext < queueCapacity && (keyCount[ch] == 1 || keyCount[ch] >= repeatFromPoll)) {
         keyBuffer[keyNext] = ch;
         ++keyNext;
       }
-    } else {
-      keyCount[ch] = 0;
     }
   }
+}
+
+// Whatever Shift does meanwhile, a key let go counts as up under every
+// character it types: with Shift and without, and what it last typed by the
+// layout. (Clearing only the one the Shift state selects at the release kept
+// a quote counted as held when Shift went up with its key, so that no later
+// quote was typed.)
+void TFullscreen::keyReleased(int key) {
+  keyCount[keyCharacter(key, false)] = 0;
+  keyCount[keyCharacter(key, true)] = 0;
+  keyCount[std::exchange(typedBy_[static_cast<uint8_t>(key)], 0)] = 0;
 }
 
 uint8_t TFullscreen::keyPress() {
@@ -335,9 +357,8 @@ void TFullscreen::dropQueuedWithControl() {
   queuedWithControl_ = 0;
 }
 
-bool TFullscreen::typable(uint8_t ch) {
-  return (ch >= 32 && ch <= 57) || (ch >= 60 && ch <= 122) || ch == 124 || ch == 126;
-}
+// Every printable character of ASCII; 127 is Delete, no character.
+bool TFullscreen::typable(uint8_t ch) { return ch >= 32 && ch <= 126; }
 
 void TFullscreen::nextInputRow() {
   if (cursorY > textRows - 2) {

@@ -154,6 +154,9 @@ class TFullscreen {
 
   // The character a key of the key table gives, or 0 for a key outside it.
   static uint8_t keyCharacter(int virtualKey, bool shifted);
+  // What a held key types: the character the user's layout gave it where
+  // the platform knows one, else the key table's; 0 for none.
+  static uint8_t typedCharacter(TPlatform& platform, int virtualKey, bool shifted);
 
  private:
   uint8_t queuedWithControl_ = 0;  // bit i: keyBuffer[i] was typed with Control held
@@ -175,6 +178,10 @@ class TFullscreen {
   static void nextBlink(int32_t& count, int32_t& mode);
   void setGlyphAtCursor(uint8_t b);
   void copyToClipboard();
+  void keyReleased(int key);
+
+  // The character each sampled key counted under when last seen held.
+  std::array<uint8_t, 256> typedBy_{};
 
   TPlatform& platform_;
 };

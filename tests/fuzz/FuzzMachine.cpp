@@ -250,15 +250,13 @@ void TMachine::holdForOneTick(int key) {
 }
 
 // As a person types: Shift goes down before the key and comes up after it.
-// (The keyboard counts a held key per character; letting both go in the
-// same tick would leave the shifted character counted as held.)
 void TMachine::type(TKeyStroke stroke) {
   if (!stroke.shifted) {
     holdForOneTick(stroke.key);
     return;
   }
   platform_.setKey(vk::shift, true);
-  platform_.setKey(stroke.key, true);
+  platform_.setKey(stroke.key, true, stroke.character);
   tick();
   platform_.setKey(stroke.key, false);
   tick();
@@ -273,7 +271,7 @@ void TMachine::typeWith(int modifier, TKeyStroke stroke) {
 
 void TMachine::hold(TKeyStroke stroke) {
   if (stroke.shifted) platform_.setKey(vk::shift, true);
-  platform_.setKey(stroke.key, true);
+  platform_.setKey(stroke.key, true, stroke.character);
 }
 
 void TMachine::collectClipboardText(uint8_t byte) {

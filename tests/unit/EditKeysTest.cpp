@@ -74,10 +74,11 @@ TEST_F(EditKeysTest, ShiftAndControlAreTakenFromThePollOfTheEvent) {
     std::set<int> held;
     TKeyEvent event;
   } cases[] = {
-      {{vk::down}, {vk::down, false, false}},
-      {{vk::shift, vk::down}, {vk::down, true, false}},
-      {{vk::control, 'V'}, {'V', false, true}},
-      {{vk::shift, vk::control, vk::home}, {vk::home, true, true}},
+      {{vk::down}, {vk::down, false, false, 0}},
+      {{vk::shift, vk::down}, {vk::down, true, false, 0}},
+      {{vk::control, 'V'}, {'V', false, true, 'V'}},
+      {{vk::shift, vk::control, vk::home}, {vk::home, true, true, 0}},
+      {{vk::shift, vk::oem1}, {vk::oem1, true, false, ':'}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.event.key);

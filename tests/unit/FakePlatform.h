@@ -4,6 +4,7 @@
 // real ones unless a test fixes them.
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -33,7 +34,15 @@ class FakePlatform : public TPlatform {
   std::optional<TWallTime> clock;
   std::optional<uint64_t> memory;
 
+  // What a held key types by the layout (TPlatform::layoutCharacter).
+  std::map<int, uint8_t> layout;
+
   bool keyHeld(int virtualKey) override { return held.count(virtualKey) != 0; }
+  std::optional<uint8_t> layoutCharacter(int virtualKey) override {
+    const auto found = layout.find(virtualKey);
+    if (found == layout.end() || !keyHeld(virtualKey)) return std::nullopt;
+    return found->second;
+  }
   bool deviceReady() override { return ready; }
   void present(const uint32_t* screen) override {
     ++presents;

@@ -39,8 +39,8 @@ class FullScreenEditorTest : public ::testing::Test {
     editor->draw();
   }
 
-  TModeNext key(int k, bool shift = false, bool control = false) {
-    const TModeNext next = editor->press(TKeyEvent{k, shift, control});
+  TModeNext key(int k, bool shift = false, bool control = false, std::optional<uint8_t> typed = std::nullopt) {
+    const TModeNext next = editor->press(TKeyEvent{k, shift, control, typed});
     if (next == TModeNext::stay) editor->draw();
     return next;
   }
@@ -54,7 +54,8 @@ class FullScreenEditorTest : public ::testing::Test {
     for (const char c : text) {
       const std::optional<TKeyStroke> stroke = keyStrokeFor(c);
       ASSERT_TRUE(stroke) << c;
-      key(stroke->key, stroke->shifted);
+      key(stroke->key, stroke->shifted, false,
+          stroke->character != 0 ? std::optional<uint8_t>(stroke->character) : std::nullopt);
     }
   }
 
@@ -128,6 +129,18 @@ TEST_F(FullScreenEditorTest, TheScreenHasATitleNumberedLinesAndAKeyBar) {
   EXPECT_EQ(row(0), titleOf("GAME", "LINE 1/12 COL 2 *"));
   key(vk::insert);
   EXPECT_EQ(row(0), titleOf("GAME", "LINE 1/12 COL 2 OVR *"));
+}
+
+// A key types what it typed when it was read: the layout's character where
+// the platform heard one (a German Shift+2, a dead key), else the key table's.
+TEST_F(FullScreenEditorTest, AKeyTypesTheCharacterItWasReadWith) {
+  open({});
+  type("a;b:{c}");
+  key('2', true, false, '"');
+  key('Q', false, false, '@');
+  key(vk::oem3, false, false, TPlatform::typesNothing);
+  key('2', true);
+  EXPECT_EQ(program(), Lines{u"A;B:{C}\"@@"});
 }
 
 TEST_F(FullScreenEditorTest, AProgramWithoutANameIsANewProgram) {

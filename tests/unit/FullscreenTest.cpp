@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -763,14 +764,14 @@ TEST_F(KeyboardPoll, KeyTableGivesTheCharacterWithAndWithoutShift) {
       {vk::backspace, 8, 8},   {vk::enter, 13, 13},     {vk::space, 32, 32},     {vk::oemPlus, '=', '+'},
       {vk::oemComma, ',', '<'}, {vk::oemMinus, '-', '_'}, {vk::oemPeriod, '.', '>'}, {vk::oem2, '/', '?'},
       {vk::oem3, '`', '~'},    {vk::oem4, '[', '['},     {vk::oem5, '\\', '|'},   {vk::oem6, ']', ']'},
-      {vk::oem7, '\'', '"'},
+      {vk::oem7, '\'', '"'},    {vk::oem1, ';', ':'},
   };
   const int shiftedDigits[] = {41, 33, 64, 35, 36, 37, 94, 38, 42, 40};
   for (int d = 0; d < 10; ++d) rows.push_back({48 + d, 48 + d, shiftedDigits[d]});
   for (int l = 0; l < 26; ++l) rows.push_back({65 + l, 65 + l, 97 + l});
   // Keys outside the table give nothing.
-  for (const int key : {0, vk::tab, vk::shift, vk::alt, vk::escape, vk::printScreen, vk::del, vk::oem1, 37, 96, 112,
-                        186, 255, 47, 58, 64, 91}) {
+  for (const int key : {0, vk::tab, vk::shift, vk::alt, vk::escape, vk::printScreen, vk::del, vk::oem102, 37, 96,
+                        112, 255, 47, 58, 64, 91}) {
     rows.push_back({key, 0, 0});
   }
   for (const Row& row : rows) {
@@ -792,7 +793,9 @@ TEST_F(KeyboardPoll, HeldKeysBecomeCharactersByTheShiftState) {
       {"enter", {vk::enter}, {13}},
       {"backspace", {vk::backspace}, {8}},
       {"shift alone", {vk::shift}, {}},
-      {"keys outside the table", {vk::oem1, vk::tab, vk::escape, vk::del, 37}, {}},
+      {"the key of ; and :", {vk::oem1}, {';'}},
+      {"the key of ; and : shifted", {vk::shift, vk::oem1}, {':'}},
+      {"keys outside the table", {vk::oem102, vk::tab, vk::escape, vk::del, 37}, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -843,11 +846,97 @@ TEST_F(KeyboardPoll, CounterBelongsToTheCharacter) {
 
   poll({vk::shift});  // A released while Shift is held
   EXPECT_EQ(screen.keyCount['a'], 0);
-  EXPECT_EQ(screen.keyCount['A'], 5) << "only the counter the Shift state selects is cleared";
+  EXPECT_EQ(screen.keyCount['A'], 0) << "a release clears the counters of both characters of the key";
 
   poll({});
   EXPECT_EQ(screen.keyCount['A'], 0);
   EXPECT_TRUE(drain().empty());
+}
+
+// A key typed with Shift, Shift and the key let go in every order, the
+// same key then typed again: each press types its character once.
+TEST_F(KeyboardPoll, AKeyLetGoIsUpUnderBothItsCharacters) {
+  using Polls = std::vector<std::set<int>>;
+  const struct {
+    const char* name;
+    Polls polls;
+    std::vector<int> queued;
+  } cases[] = {
+      {"quote, Shift let go with the key, quote", {{vk::shift, vk::oem7}, {}, {vk::shift, vk::oem7}, {}},
+       {'"', '"'}},
+      {"quote, Shift let go first, quote", {{vk::shift, vk::oem7}, {vk::oem7}, {}, {vk::shift, vk::oem7}, {}},
+       {'"', '\'', '"'}},
+      {"quote, the key let go first, quote", {{vk::shift, vk::oem7}, {vk::shift}, {}, {vk::shift, vk::oem7}},
+       {'"', '"'}},
+      {"quote then apostrophe, Shift let go with the key", {{vk::shift, vk::oem7}, {}, {vk::oem7}, {}},
+       {'"', '\''}},
+      {"apostrophe, Shift pressed as it goes, quote", {{vk::oem7}, {vk::shift}, {vk::shift, vk::oem7}},
+       {'\'', '"'}},
+      {"three quotes, Shift let go each time", {{vk::shift, vk::oem7}, {}, {vk::shift, vk::oem7}, {},
+                                                {vk::shift, vk::oem7}, {}},
+       {'"', '"', '"'}},
+      {"colon twice, Shift let go with the key", {{vk::shift, vk::oem1}, {}, {vk::shift, vk::oem1}, {}},
+       {':', ':'}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<int> typed;
+    for (const std::set<int>& keys : c.polls) {
+      poll(keys);
+      for (const int ch : drain()) typed.push_back(ch);
+    }
+    poll({});
+    EXPECT_EQ(typed, c.queued);
+    for (int ch = 0; ch < 256; ++ch) EXPECT_EQ(screen.keyCount[static_cast<size_t>(ch)], 0) << "character " << ch;
+  }
+}
+
+// A host that heard what a key typed by the user's layout: that character
+// is typed, once, and repeats by the same rule; the key table still types
+// Backspace and Enter.
+TEST_F(KeyboardPoll, AKeyTypesWhatTheLayoutGaveIt) {
+  const struct {
+    const char* name;
+    std::set<int> keys;
+    std::map<int, uint8_t> layout;
+    std::vector<int> queued;
+  } cases[] = {
+      {"German Shift+2", {vk::shift, '2'}, {{'2', '"'}}, {'"'}},
+      {"German AltGr+7", {vk::alt, '7'}, {{'7', '{'}}, {'{'}},
+      {"German AltGr+Q", {vk::alt, 'Q'}, {{'Q', '@'}}, {'@'}},
+      {"the key beside Shift", {vk::oem102}, {{vk::oem102, '<'}}, {'<'}},
+      {"a US brace", {vk::shift, vk::oem4}, {{vk::oem4, '{'}}, {'{'}},
+      {"a dead key", {vk::oem3}, {{vk::oem3, TPlatform::typesNothing}}, {}},
+      {"Backspace keeps its code", {vk::backspace}, {{vk::backspace, TPlatform::typesNothing}}, {8}},
+      {"the table where the layout says nothing", {vk::shift, '2'}, {}, {'@'}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform.layout = c.layout;
+    poll({});
+    drain();
+    poll(c.keys);
+    EXPECT_EQ(drain(), c.queued);
+  }
+}
+
+TEST_F(KeyboardPoll, ALayoutCharacterRepeatsAndIsUpWhenItsKeyIsLetGo) {
+  platform.layout = {{'7', '{'}};
+  std::vector<int> pollsWithCharacter;
+  for (int n = 1; n <= 38; ++n) {
+    poll({vk::alt, '7'});
+    for (const int ch : drain()) {
+      EXPECT_EQ(ch, '{');
+      pollsWithCharacter.push_back(n);
+    }
+  }
+  EXPECT_EQ(pollsWithCharacter, (std::vector<int>{1, 37, 38}));
+  platform.layout.clear();  // a host forgets the character as the key goes up
+  poll({});
+  EXPECT_EQ(screen.keyCount['{'], 0);
+  platform.layout = {{'7', '{'}};
+  poll({vk::alt, '7'});
+  EXPECT_EQ(drain(), std::vector<int>{'{'}) << "a new press types again";
 }
 
 TEST_F(KeyboardPoll, NothingIsSampledWhileTheDeviceIsNotReady) {
@@ -1064,9 +1153,9 @@ TEST_F(KeyboardTextInput, OnlyTheAcceptedCharactersAreTyped) {
     int ch;
     bool typed;
   } cases[] = {
-      {32, true},  {33, true},  {57, true},   {60, true},   {65, true},   {97, true},   {122, true},
-      {124, true}, {126, true}, {58, false},  {59, false},  {123, false}, {125, false}, {127, false},
-      {9, false},  {27, false}, {31, false},  {128, false}, {200, false}, {255, false},
+      {32, true},  {33, true},  {57, true},  {60, true},   {65, true},   {97, true},   {122, true},
+      {124, true}, {126, true}, {58, true},  {59, true},   {123, true},  {125, true},  {127, false},
+      {9, false},  {27, false}, {31, false}, {128, false}, {200, false}, {255, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << "character " << c.ch);

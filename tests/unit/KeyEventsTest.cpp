@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,27 @@ TEST(OrderedKeyLatch, SomeKeyIsHeldWhileEventsWait) {
 
 // ---------------------------------------------------------------- the keys of a text
 
+// What a key types by the layout goes with its press, in order: a key
+// pressed twice within a tick types each character in a tick of its own,
+// once a tick has seen it up in between.
+TEST(OrderedKeyLatch, WhatAKeyTypesGoesWithItsPress) {
+  TOrderedKeyLatch keys;
+  keys.press('2', '"');
+  keys.release('2');
+  keys.press('2', '@');
+  keys.release('2');
+  keys.press('Q');
+  std::vector<std::optional<uint8_t>> typedByTwo;
+  for (int tick = 0; tick < 4; ++tick) {
+    keys.beforeTick();
+    typedByTwo.push_back(keys.typed('2'));
+    keys.polled();
+  }
+  EXPECT_EQ(typedByTwo, (std::vector<std::optional<uint8_t>>{'"', std::nullopt, '@', std::nullopt}));
+  EXPECT_TRUE(keys.held('Q'));
+  EXPECT_EQ(keys.typed('Q'), std::nullopt) << "a key heard without a character is the key table's";
+}
+
 struct TTypedCase {
   char32_t character;
   std::optional<TTypedKey> key;
@@ -127,13 +149,14 @@ TEST(TypedKeys, ACharacterIsTypedByItsKeyOnAUsKeyboardLettersAsCapitals) {
       {U'(', TTypedKey{'9', true}},        {U')', TTypedKey{'0', true}},        {U' ', TTypedKey{vk::space, false}},
       {U'"', TTypedKey{vk::oem7, true}},   {U'\'', TTypedKey{vk::oem7, false}}, {U'=', TTypedKey{vk::oemPlus, false}},
       {U'+', TTypedKey{vk::oemPlus, true}}, {U'[', TTypedKey{vk::oem4, false}}, {U'|', TTypedKey{vk::oem5, true}},
+      {U';', TTypedKey{vk::oem1, false}},   {U':', TTypedKey{vk::oem1, true}},   {U'{', TTypedKey{vk::oem4, true}},
+      {U'}', TTypedKey{vk::oem6, true}},
       {U'\n', TTypedKey{vk::enter, false}}, {U'\r', TTypedKey{vk::enter, false}},
       // Typographic quotes, as phones type them.
       {U'\u201C', TTypedKey{vk::oem7, true}}, {U'\u201D', TTypedKey{vk::oem7, true}},
       {U'\u2019', TTypedKey{vk::oem7, false}},
       // No key of the machine types these.
-      {U'{', std::nullopt}, {U'}', std::nullopt}, {U';', std::nullopt}, {U':', std::nullopt},
-      {U'\t', std::nullopt}, {U'\u00E9', std::nullopt}, {U'\U0001F600', std::nullopt}, {0, std::nullopt},
+      {U'\x7f', std::nullopt}, {U'\t', std::nullopt}, {U'\u00E9', std::nullopt}, {U'\U0001F600', std::nullopt}, {0, std::nullopt},
   };
   for (const TTypedCase& c : cases) {
     SCOPED_TRACE(static_cast<uint32_t>(c.character));
@@ -143,21 +166,24 @@ TEST(TypedKeys, ACharacterIsTypedByItsKeyOnAUsKeyboardLettersAsCapitals) {
 
 char32_t capital(char32_t c) { return c >= U'a' && c <= U'z' ? c - U'a' + U'A' : c; }
 
-// Every printable character the machine can type has its key, and the key
-// types exactly it; where no key is given, none types it.
-TEST(TypedKeys, TheMachineTypesWhatTheKeyIsGivenFor) {
+// Every printable character has its key, and the key types exactly it: by
+// the key table, or (the braces, on the brackets' keys) as the layout's
+// character the host hands it.
+TEST(TypedKeys, EveryPrintableCharacterHasTheKeyThatTypesIt) {
   for (char32_t c = 32; c < 127; ++c) {
     SCOPED_TRACE(static_cast<char>(c));
     const std::optional<TTypedKey> typed = typedKeyOf(c);
-    if (typed) {
-      EXPECT_EQ(TFullscreen::keyCharacter(typed->key, typed->shift), capital(c));
-      continue;
+    ASSERT_TRUE(typed.has_value());
+    const uint8_t ofTable = TFullscreen::keyCharacter(typed->key, typed->shift);
+    if (c == U'{' || c == U'}') {
+      EXPECT_EQ(ofTable, c == U'{' ? '[' : ']');
+    } else {
+      EXPECT_EQ(ofTable, capital(c));
     }
-    for (int key = 1; key < 256; ++key) {
-      EXPECT_NE(TFullscreen::keyCharacter(key, false), c) << key;
-      EXPECT_NE(TFullscreen::keyCharacter(key, true), c) << key;
-    }
+    EXPECT_EQ(plainCharacter(c), c);
   }
+  EXPECT_EQ(plainCharacter(U'\u201C'), U'"');
+  EXPECT_EQ(plainCharacter(U'\u2018'), U'\'');
 }
 
 }  // namespace

@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TKeyNameCase{"BACKSPACE", vk::backspace}, TKeyNameCase{"SPACE", vk::space},
                       TKeyNameCase{"SHIFT", vk::shift}, TKeyNameCase{"ALT", vk::alt}, TKeyNameCase{"TAB", vk::tab},
                       TKeyNameCase{"PRTSCR", vk::printScreen}, TKeyNameCase{"DELETE", vk::del},
-                      TKeyNameCase{"SEMICOLON", vk::oem1}, TKeyNameCase{"A", 65}, TKeyNameCase{"Z", 90},
+                      TKeyNameCase{"SEMICOLON", vk::oem1}, TKeyNameCase{";", vk::oem1}, TKeyNameCase{"A", 65}, TKeyNameCase{"Z", 90},
                       TKeyNameCase{"0", 48}, TKeyNameCase{"9", 57}, TKeyNameCase{"=", vk::oemPlus},
                       TKeyNameCase{",", vk::oemComma}, TKeyNameCase{"-", vk::oemMinus},
                       TKeyNameCase{".", vk::oemPeriod}, TKeyNameCase{"/", vk::oem2}, TKeyNameCase{"`", vk::oem3},
@@ -121,25 +121,31 @@ INSTANTIATE_TEST_SUITE_P(
                       TKeyNameCase{"'", vk::oem7}));
 
 TEST(ScriptKeyNames, OthersAreUnknown) {
-  for (const std::string_view name : {"", "a", "esc", "F0", "F13", "f1", "up", "AA", "10", ";", "+", "\"", "SHIFT "}) {
+  for (const std::string_view name : {"", "a", "esc", "F0", "F13", "f1", "up", "AA", "10", ":", "+", "\"", "SHIFT "}) {
     EXPECT_FALSE(keyNamed(name).has_value()) << "'" << name << "'";
   }
 }
 
 TEST(ScriptTyping, ShiftGoesWithExactlyTheCharactersThatNeedIt) {
-  const std::string_view shifted = "abcdefghijklmnopqrstuvwxyz!@#$%^&*()+<_>?~|\"";
-  const std::string_view untypable = ";:{}";
+  const std::string_view shifted = "abcdefghijklmnopqrstuvwxyz!@#$%^&*()+<_>?~|\":{}";
+  // The key table types brackets on the brackets' keys with Shift too: the
+  // braces there are the layout's characters of those keys.
+  const std::string_view byLayout = "{}";
   for (int code = 32; code <= 126; ++code) {
     const char c = static_cast<char>(code);
     const std::optional<TKeyStroke> stroke = keyStrokeFor(c);
-    if (untypable.find(c) != std::string_view::npos) {
-      EXPECT_FALSE(stroke.has_value()) << c;
-      continue;
-    }
     ASSERT_TRUE(stroke.has_value()) << c;
     EXPECT_EQ(stroke->shifted, shifted.find(c) != std::string_view::npos) << c;
-    EXPECT_EQ(TFullscreen::keyCharacter(stroke->key, stroke->shifted), code) << c;
+    if (byLayout.find(c) != std::string_view::npos) {
+      EXPECT_EQ(stroke->character, c);
+    } else {
+      EXPECT_EQ(stroke->character, 0) << c;
+      EXPECT_EQ(TFullscreen::keyCharacter(stroke->key, stroke->shifted), code) << c;
+    }
   }
+  EXPECT_EQ(keyStrokeFor('{')->key, vk::oem4);
+  EXPECT_EQ(keyStrokeFor('}')->key, vk::oem6);
+  EXPECT_EQ(keyStrokeFor(';')->key, vk::oem1);
 }
 
 TEST(ScriptTyping, ControlAndNonAsciiCharactersHaveNoKey) {
@@ -190,8 +196,8 @@ INSTANTIATE_TEST_SUITE_P(
         TErrorCase{"clipboard ", 1, "'clipboard' needs a file name"},
         TErrorCase{"settextclip", 1, "'settextclip' needs a file name"},
         TErrorCase{"key F13", 1, "unknown key name 'F13'"},
-        TErrorCase{"tick\ntype PRINT A;B", 2, "no key types the character ';'"},
-        TErrorCase{"line X{", 1, "no key types the character '{'"},
+        TErrorCase{"tick\ntype PRINT A\x7f", 2, "no key types the character code 127"},
+        TErrorCase{"line X\xc3\xa9", 1, "no key types the character code 195"},
         TErrorCase{"type a\tb", 1, "no key types the character code 9"},
         TErrorCase{"foo\nbar", 1, "unknown command 'foo'"}));
 

@@ -55,11 +55,47 @@ TEST(WebKeys, EachBrowserKeyIsTheMachinesKey) {
       {"F9", "F9", std::nullopt},
       {"F11", "F11", std::nullopt},
       {"MetaLeft", "Meta", std::nullopt},
-      {"IntlBackslash", "<", std::nullopt},
+      {"IntlBackslash", "<", vk::oem102},          // German: < > |
       {"", "Unidentified", std::nullopt},
   };
   for (const KeyCase& c : cases) {
     EXPECT_EQ(virtualKeyOf(c.code, c.key), c.expected) << c.code << " typing '" << c.key << "'";
+  }
+}
+
+TEST(WebKeys, AKeyTypesWhatTheLayoutNamesItsCharacter) {
+  constexpr std::optional<uint8_t> table = std::nullopt;
+  constexpr std::optional<uint8_t> nothing = TPlatform::typesNothing;
+  const struct {
+    const char* code;
+    const char* key;
+    bool control, alt, meta;
+    std::optional<uint8_t> expected;
+  } cases[] = {
+      {"Digit2", "\"", false, false, false, '"'},        // German Shift+2
+      {"Digit7", "{", false, false, false, '{'},          // German AltGr+7 (Linux)
+      {"Digit7", "{", true, true, false, '{'},            // ... where AltGr is Ctrl and Alt
+      {"KeyQ", "@", false, false, false, '@'},            // German AltGr+Q
+      {"Semicolon", ";", false, false, false, ';'},
+      {"Semicolon", ":", false, false, false, ':'},
+      {"BracketLeft", "{", false, false, false, '{'},     // US Shift+[
+      {"IntlBackslash", "<", false, false, false, '<'},
+      {"Space", " ", false, false, false, ' '},
+      {"Space", "^", false, false, false, '^'},           // after a dead key
+      {"Equal", "Dead", false, false, false, nothing},    // German dead acute
+      {"Semicolon", "\xc3\xb6", false, false, false, nothing},  // German o umlaut
+      {"KeyE", "\xe2\x82\xac", true, true, false, nothing},    // AltGr+E: the euro sign
+      {"KeyF", "\xd0\xb0", false, false, false, table},  // Cyrillic: the Latin letter of the place
+      {"KeyA", "a", false, false, false, table},          // letters: the key table
+      {"KeyA", "A", false, false, false, table},
+      {"KeyV", "v", true, false, false, table},           // Ctrl+V
+      {"KeyA", "a", false, true, false, table},           // Alt+A
+      {"Digit2", "@", false, false, true, table},         // Meta
+      {"Enter", "Enter", false, false, false, table},
+      {"ShiftLeft", "Shift", false, false, false, table},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(layoutCharacterOf(c.code, c.key, c.control, c.alt, c.meta), c.expected) << c.code << " '" << c.key << "'";
   }
 }
 

@@ -73,6 +73,39 @@ describe('a burst of keys', () => {
   });
 });
 
+// Key events as a browser sends them: `key` is what the user's layout types
+// on the key at `code`, and that is what the machine types.
+describe('the layout of the keyboard', () => {
+  async function dispatchKeys(page, keys) {
+    await page.evaluate((events) => {
+      const canvas = document.getElementById('screen');
+      for (const [code, key, shiftKey] of events) {
+        const init = { code, key, shiftKey: shiftKey === true, bubbles: true };
+        canvas.dispatchEvent(new KeyboardEvent('keydown', init));
+        canvas.dispatchEvent(new KeyboardEvent('keyup', init));
+      }
+    }, keys);
+  }
+
+  test("a US keyboard's ; : { } and a German one's \" @ < ^ y and braces are typed as their keys name them", async () => {
+    const page = await openMachine(browser, server.url);
+    await page.waitForFunction(() => TundrixPage.resting, null, { timeout: deadline });
+    await dispatchKeys(page, [
+      // US: the key of ';' and ':', the brackets' keys with Shift.
+      ['Semicolon', ';'], ['Semicolon', ':', true], ['BracketLeft', '{', true], ['BracketRight', '}', true],
+      // German: Shift+2, AltGr+7, AltGr+Q, the key beside Shift, the dead
+      // circumflex then Space, and Z's place, which types Y.
+      ['Digit2', '"', true], ['Digit7', '{'], ['KeyQ', '@'], ['IntlBackslash', '<'], ['Backquote', 'Dead'],
+      ['Space', '^'], ['KeyZ', 'y'], ['Digit0', '}'],
+    ]);
+    await page.waitForFunction(() => TundrixPage.resting, null, { timeout: deadline });
+    const expected = headlessPixels('type ;:{}"{@<^Y}\nidle\ntick 5');
+    assert.equal(differencesBesideTheCursor(await canvasPixels(page), expected), 0);
+    assert.deepEqual(page.errors, []);
+    await page.context().close();
+  });
+});
+
 describe('a phone', () => {
   const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 
@@ -89,7 +122,7 @@ describe('a phone', () => {
     // back with the keyboard's Backspace, which deletes in the field.
     await page.keyboard.insertText('10 printline “phonx');
     await page.evaluate(() => document.execCommand('delete'));
-    await page.keyboard.insertText('e”\n20 while true\n30 endwhile\n');
+    await page.keyboard.insertText('e”\n15 rem a;b:{c}\n20 while true\n30 endwhile\n');
     await page.keyboard.insertText('run\n');
     await page.waitForFunction(() => TundrixPage.working, null, { timeout: deadline });
     await waitTicks(page, 10);
@@ -97,7 +130,7 @@ describe('a phone', () => {
     await page.tap('#pad-switch');
     await page.tap('#pad [data-code="Escape"]');
     await waitIdle(page);
-    const lines = headlessLines(['10 printline "phone"', '20 while true', '30 endwhile', 'run']);
+    const lines = headlessLines(['10 printline "phone"', '15 rem a;b:{c}', '20 while true', '30 endwhile', 'run']);
     const expected = headlessPixels(lines + '\ntick 10\nkey ESC\nidle\ntick 5');
     assert.equal(differencesBesideTheCursor(await canvasPixels(page), expected), 0);
     assert.equal(await page.evaluate(() => document.activeElement.id), 'typing', 'the keyboard stays up');

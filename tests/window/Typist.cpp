@@ -10,10 +10,6 @@ namespace tundrix::driver {
 
 namespace {
 
-bool holds(const std::vector<unsigned long>& keys, unsigned long key) {
-  return std::find(keys.begin(), keys.end(), key) != keys.end();
-}
-
 // Letters of either case show the same glyph; both are typed without Shift.
 unsigned long keysymOf(char character) {
   const auto code = static_cast<unsigned char>(character);
@@ -25,7 +21,7 @@ unsigned long keysymOf(char character) {
 std::string TTypist::unfit(const std::string& text) {
   for (const char character : text) {
     if (character < ' ' || character > '~') return "TEXT may hold printable ASCII characters only";
-    if (character != ' ' && !x_.hasKey(keysymOf(character))) return std::string("no key types '") + character + "'";
+    if (character != ' ' && !x_.typing(keysymOf(character))) return std::string("no key types '") + character + "'";
   }
   if (text.empty() || text.front() == ' ' || text.back() == ' ' || text.find("  ") != std::string::npos) {
     return "TEXT may not be empty, start or end with a space or hold two spaces in a row";
@@ -75,23 +71,30 @@ bool TTypist::findStart(const std::string& text, const TPicture& reference) {
 
 // The keys for the character at `index`: a space is typed together with the
 // character after it (a space changes only the blinking cursor, so it is held
-// until that character shows); Shift where the keyboard needs it.
-TTypist::TKeys TTypist::chordFor(const std::string& text, size_t index) {
+// until that character shows); Shift and AltGr where the layout needs them.
+// A dead key the character needs is in `deadKeys`, tapped before.
+TTypist::TKeys TTypist::chordFor(const std::string& text, size_t index, TKeys& deadKeys) {
   TKeys keys;
   if (index > 0 && text[index - 1] == ' ') keys.push_back(XK_space);
-  const unsigned long keysym = keysymOf(text[index]);
-  if (x_.needsShift(keysym)) keys.push_back(XK_Shift_L);
-  keys.push_back(keysym);
+  const std::optional<TXSession::TTyping> typing = x_.typing(keysymOf(text[index]));
+  if (!typing) return keys;
+  deadKeys = typing->deadKeys;
+  keys.insert(keys.end(), typing->keys.begin(), typing->keys.end());
   return keys;
 }
 
 // Whether the keys of the last character must be seen up before `keys` go
-// down: a key pressed again would not count as a new press, and a Shift still
-// down would change the character.
-bool TTypist::mustSeeRelease(const TKeys& keys) const {
-  const bool repeatsKey =
-      std::any_of(keys.begin(), keys.end(), [&](unsigned long key) { return key != XK_Shift_L && holds(lastChord_, key); });
-  return repeatsKey || (holds(lastChord_, XK_Shift_L) && !holds(keys, XK_Shift_L));
+// down: a key pressed again (by any of its characters: ':' after ';') would
+// not count as a new press. Shift and AltGr may change between characters:
+// what a key typed at its press (the text of the layout) is what it types.
+bool TTypist::mustSeeRelease(const TKeys& keys, const TKeys& deadKeys) const {
+  const auto again = [&](unsigned long key) {
+    if (key == XK_Shift_L || key == XK_ISO_Level3_Shift) return false;
+    const unsigned int keycode = x_.keycodeOf(key);
+    return std::any_of(lastChord_.begin(), lastChord_.end(),
+                       [&](unsigned long last) { return x_.keycodeOf(last) == keycode; });
+  };
+  return std::any_of(keys.begin(), keys.end(), again) || std::any_of(deadKeys.begin(), deadKeys.end(), again);
 }
 
 // The cursor blinks after the last typed character: its second change after
@@ -128,13 +131,20 @@ int64_t TTypist::holdUntilShown(const TKeys& keys, const TArea& area, const TPic
 }
 
 bool TTypist::typeCharacter(const std::string& text, size_t index, const TPicture& reference) {
-  const TKeys keys = chordFor(text, index);
+  TKeys deadKeys;
+  const TKeys keys = chordFor(text, index, deadKeys);
   const bool afterSpace = keys.front() == XK_space;
   const TCell cell{start_.row, start_.column + static_cast<int>(index)};
-  if (mustSeeRelease(keys) && !releaseSeen(cursor_)) return false;
+  if (mustSeeRelease(keys, deadKeys) && !releaseSeen(cursor_)) return false;
+  // The input method composes the dead key with the next: the program sees
+  // the character only with that key.
+  if (!deadKeys.empty()) {
+    const TKeysHeld tapped(x_, deadKeys);
+  }
 
   const int64_t differing = holdUntilShown(keys, cellsArea(cursor_, cell), reference);
   lastChord_ = keys;
+  lastChord_.insert(lastChord_.end(), deadKeys.begin(), deadKeys.end());
   if (differing != 0) {
     const std::string typed = afterSpace ? text.substr(index - 1, 2) : text.substr(index, 1);
     const std::string cells =

@@ -5,9 +5,11 @@
 // The program polls its keys once a tick (15 ms): a key is seen only if it is
 // held at a poll, and a key held for 37 polls repeats. So every key is held
 // from its press until the display shows that it was seen, and let go at once.
-// A key typed again (or a character without Shift after one with it) must
-// wait until a poll has seen the keys up: that shows only where the cursor
-// blinks, on the command line; a program's text may not repeat a key.
+// A key typed again must wait until a poll has seen the keys up: that shows
+// only where the cursor blinks, on the command line; a program's text may
+// not repeat a key. Shift and AltGr go with the characters of the keyboard's
+// layout that need them; a character only a dead key types is typed with it
+// and Space.
 
 #include <chrono>
 #include <string>
@@ -44,8 +46,8 @@ class TTypist {
 
   bool findStart(const std::string& text, const TPicture& reference);
   bool typeCharacter(const std::string& text, size_t index, const TPicture& reference);
-  TKeys chordFor(const std::string& text, size_t index);
-  bool mustSeeRelease(const TKeys& keys) const;
+  TKeys chordFor(const std::string& text, size_t index, TKeys& deadKeys);
+  bool mustSeeRelease(const TKeys& keys, const TKeys& deadKeys) const;
   bool releaseSeen(const TCell& cursor);
   int64_t holdUntilShown(const TKeys& keys, const TArea& area, const TPicture& reference);
   bool enterOnce(TClock::time_point end, bool& seen);

@@ -6,12 +6,14 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
 #include <bit>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 namespace tundrix::driver {
 
@@ -180,20 +182,69 @@ TPicture TXSession::grab(const TArea& area) {
   return picture;
 }
 
-bool TXSession::hasKey(unsigned long keysym) { return XKeysymToKeycode(connection_->display, keysym) != 0; }
+// The key of a character on the main block: Xlib's own search takes any key
+// that has it without Shift first, the keypad's '(' before Shift+9. A
+// modifier is the one Xlib finds (AltGr: the key the layout makes it).
+unsigned int TXSession::keycodeOf(unsigned long keysym) {
+  Display* display = connection_->display;
+  if (IsModifierKey(keysym)) return XKeysymToKeycode(display, keysym);
+  int first = 0;
+  int last = 0;
+  XDisplayKeycodes(display, &first, &last);
+  for (int keycode = first; keycode <= last; ++keycode) {
+    for (int level = 0; level < 4; ++level) {
+      if (XkbKeycodeToKeysym(display, static_cast<KeyCode>(keycode), 0, level) == keysym) {
+        return static_cast<unsigned int>(keycode);
+      }
+    }
+  }
+  return 0;
+}
+
+bool TXSession::hasKey(unsigned long keysym) { return keycodeOf(keysym) != 0; }
 
 bool TXSession::needsShift(unsigned long keysym) {
-  const KeyCode keycode = XKeysymToKeycode(connection_->display, keysym);
+  const auto keycode = static_cast<KeyCode>(keycodeOf(keysym));
   return XkbKeycodeToKeysym(connection_->display, keycode, 0, 0) != keysym;
 }
 
+// The levels of a key: plain, Shift, AltGr, Shift and AltGr.
+std::optional<std::vector<unsigned long>> TXSession::levelKeys(unsigned long keysym) {
+  Display* display = connection_->display;
+  const auto keycode = static_cast<KeyCode>(keycodeOf(keysym));
+  if (keycode == 0) return std::nullopt;
+  for (unsigned int level = 0; level < 4; ++level) {
+    if (XkbKeycodeToKeysym(display, keycode, 0, static_cast<int>(level)) != keysym) continue;
+    std::vector<unsigned long> keys;
+    if ((level & 1) != 0) keys.push_back(XK_Shift_L);
+    if ((level & 2) != 0) keys.push_back(XK_ISO_Level3_Shift);
+    keys.push_back(keysym);
+    return keys;
+  }
+  return std::nullopt;
+}
+
+std::optional<TXSession::TTyping> TXSession::typing(unsigned long keysym) {
+  if (std::optional<std::vector<unsigned long>> keys = levelKeys(keysym)) return TTyping{{}, std::move(*keys)};
+  // The spacing characters of the dead keys: the dead key, then Space.
+  constexpr std::pair<unsigned long, unsigned long> deadKeys[] = {
+      {XK_asciicircum, XK_dead_circumflex}, {XK_grave, XK_dead_grave}, {XK_asciitilde, XK_dead_tilde}};
+  for (const auto& [spacing, dead] : deadKeys) {
+    if (spacing != keysym) continue;
+    std::optional<std::vector<unsigned long>> deadChord = levelKeys(dead);
+    std::optional<std::vector<unsigned long>> space = levelKeys(XK_space);
+    if (deadChord && space) return TTyping{std::move(*deadChord), std::move(*space)};
+  }
+  return std::nullopt;
+}
+
 void TXSession::press(unsigned long keysym) {
-  XTestFakeKeyEvent(connection_->display, XKeysymToKeycode(connection_->display, keysym), True, CurrentTime);
+  XTestFakeKeyEvent(connection_->display, keycodeOf(keysym), True, CurrentTime);
   XSync(connection_->display, False);
 }
 
 void TXSession::release(unsigned long keysym) {
-  XTestFakeKeyEvent(connection_->display, XKeysymToKeycode(connection_->display, keysym), False, CurrentTime);
+  XTestFakeKeyEvent(connection_->display, keycodeOf(keysym), False, CurrentTime);
   XSync(connection_->display, False);
 }
 

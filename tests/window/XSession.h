@@ -32,6 +32,18 @@ class TXSession {
   bool hasKey(unsigned long keysym);
   // Whether typing the character of `keysym` needs Shift on this keyboard.
   bool needsShift(unsigned long keysym);
+  // How the keyboard's layout types the character of `keysym`: the keys of
+  // its level held together (Shift, AltGr and the key), after a dead key
+  // tapped where only one types it (a German '^': the dead circumflex, then
+  // Space). Nothing when the layout has no way.
+  struct TTyping {
+    std::vector<unsigned long> deadKeys;  // tapped first; empty for none
+    std::vector<unsigned long> keys;
+  };
+  std::optional<TTyping> typing(unsigned long keysym);
+  // The key that has `keysym` at any level (0: none): on the main block
+  // before the keypad.
+  unsigned int keycodeOf(unsigned long keysym);
 
   // The window that owns the CLIPBOARD selection, 0 when none does.
   unsigned long clipboardOwner();
@@ -55,6 +67,7 @@ class TXSession {
   struct TConnection;
   explicit TXSession(std::unique_ptr<TConnection> connection);
   std::optional<unsigned long> windowNamedUnder(unsigned long parent, const std::string& title, int depth);
+  std::optional<std::vector<unsigned long>> levelKeys(unsigned long keysym);
   std::unique_ptr<TConnection> connection_;
 };
 

@@ -35,8 +35,17 @@ bool THeadlessPlatform::keyDown(int virtualKey) const {
   return virtualKey >= 0 && virtualKey < static_cast<int>(keys_.size()) && keys_[static_cast<size_t>(virtualKey)];
 }
 
-void THeadlessPlatform::setKey(int virtualKey, bool held) {
-  if (virtualKey >= 0 && virtualKey < static_cast<int>(keys_.size())) keys_[static_cast<size_t>(virtualKey)] = held;
+void THeadlessPlatform::setKey(int virtualKey, bool held, char character) {
+  if (virtualKey < 0 || virtualKey >= static_cast<int>(keys_.size())) return;
+  keys_[static_cast<size_t>(virtualKey)] = held;
+  layoutCharacters_[static_cast<size_t>(virtualKey)] = held ? character : 0;
+}
+
+std::optional<uint8_t> THeadlessPlatform::layoutCharacter(int virtualKey) {
+  if (!keyHeld(virtualKey)) return std::nullopt;
+  const char character = layoutCharacters_[static_cast<size_t>(virtualKey)];
+  if (character == 0) return std::nullopt;
+  return static_cast<uint8_t>(character);
 }
 
 void THeadlessPlatform::present(const uint32_t* screen) {
@@ -141,7 +150,7 @@ bool TScriptRunner::tickOfIdle(const TStep& step) {
 
 void TScriptRunner::carryOut(const TStep& step) {
   switch (step.kind) {
-    case TStepKind::press: pressKey(step.key); break;
+    case TStepKind::press: pressKey(step.key, step.character); break;
     case TStepKind::release: platform_.setKey(step.key, false); break;
     case TStepKind::releaseAll: platform_.releaseAllKeys(); break;
     case TStepKind::screen: printScreen(); break;
@@ -175,9 +184,9 @@ void TScriptRunner::tick() {
 }
 
 // F8 and F9 act as they go down, as in the window; only a failure is told.
-void TScriptRunner::pressKey(int key) {
+void TScriptRunner::pressKey(int key, char character) {
   const bool wasHeld = platform_.keyDown(key);
-  platform_.setKey(key, true);
+  platform_.setKey(key, true, character);
   const TEditorSystem* editor = form_.editorSystem();
   if (wasHeld || editor == nullptr || (key != screenshotKey && key != recordingKey)) return;
   const TCaptureNotice notice = key == screenshotKey

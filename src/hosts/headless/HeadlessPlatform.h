@@ -24,6 +24,7 @@ class THeadlessPlatform : public TPlatform {
   explicit THeadlessPlatform(std::string documents);
 
   bool keyHeld(int virtualKey) override;
+  std::optional<uint8_t> layoutCharacter(int virtualKey) override;
   bool deviceReady() override { return !deviceLost_; }
   void present(const uint32_t* screen) override;
   void clearScene(uint32_t color) override;
@@ -42,10 +43,15 @@ class THeadlessPlatform : public TPlatform {
   bool closeAsked() const { return desktopClose_; }
   bool takeCloseRequest() { return std::exchange(desktopClose_, false); }
 
-  void setKey(int virtualKey, bool held);
+  // `character`: what the key types by the layout while it is held (0: the
+  // key table decides).
+  void setKey(int virtualKey, bool held, char character = 0);
   // Whether the script holds the key, the desktop's own keys too.
   bool keyDown(int virtualKey) const;
-  void releaseAllKeys() { keys_.fill(false); }
+  void releaseAllKeys() {
+    keys_.fill(false);
+    layoutCharacters_.fill(0);
+  }
   // The window is minimised: the device is lost until full screen comes back.
   void loseDevice() { deviceLost_ = true; }
   // What processMessages does: carry out the script's next step.
@@ -60,6 +66,7 @@ class THeadlessPlatform : public TPlatform {
  private:
   std::string documents_;
   std::array<bool, 256> keys_{};
+  std::array<char, 256> layoutCharacters_{};
   bool deviceLost_ = false;
   bool closeRequested_ = false;
   bool desktopClose_ = false;
@@ -104,7 +111,7 @@ class TScriptRunner {
   void stepOnce();
   void carryOut(const TStep& step);
   bool tickOfIdle(const TStep& step);
-  void pressKey(int key);
+  void pressKey(int key, char character);
   void tick();
   void printScreen();
   void writePicture(const TStep& step, const TPixelMap& screen);

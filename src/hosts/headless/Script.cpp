@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "platform/Platform.h"
+#include "platform/TypedKeys.h"
 #include "screen/Fullscreen320.h"
 
 namespace tundrix {
@@ -19,7 +20,7 @@ constexpr TKeyName namedKeys[] = {
     {"ESC", vk::escape},     {"ENTER", vk::enter},   {"BACKSPACE", vk::backspace},
     {"SPACE", vk::space},    {"SHIFT", vk::shift},   {"ALT", vk::alt},
     {"TAB", vk::tab},        {"PRTSCR", vk::printScreen}, {"DELETE", vk::del},
-    {"SEMICOLON", vk::oem1}, {"=", vk::oemPlus},     {",", vk::oemComma},
+    {"SEMICOLON", vk::oem1}, {";", vk::oem1},       {"=", vk::oemPlus},     {",", vk::oemComma},
     {"-", vk::oemMinus},     {".", vk::oemPeriod},   {"/", vk::oem2},
     {"`", vk::oem3},         {"[", vk::oem4},        {"\\", vk::oem5},
     {"]", vk::oem6},         {"'", vk::oem7},
@@ -144,18 +145,15 @@ class TScriptReader {
       const std::optional<TKeyStroke> stroke = keyStrokeFor(c);
       if (!stroke) return fail(line.number, "no key types the character " + characterName(c));
       if (stroke->shifted) {
-        // Shift stays down while the key is seen released: the keyboard counts
-        // a held key per character, and letting both go in the same tick would
-        // leave the shifted character counted as held, so that typing it again
-        // would give nothing.
+        // Shift stays down while the key is seen released, as a typist's does.
         addKey(line.number, TStepKind::press, vk::shift);
-        addKey(line.number, TStepKind::press, stroke->key);
+        addKey(line.number, TStepKind::press, stroke->key).character = stroke->character;
         addTicks(line.number, 1);
         addKey(line.number, TStepKind::release, stroke->key);
         addTicks(line.number, 1);
         addKey(line.number, TStepKind::release, vk::shift);
       } else {
-        addKey(line.number, TStepKind::press, stroke->key);
+        addKey(line.number, TStepKind::press, stroke->key).character = stroke->character;
         addTicks(line.number, 1);
         add(line.number, TStepKind::releaseAll);
         addTicks(line.number, 1);
@@ -247,8 +245,10 @@ class TScriptReader {
     addTicks(number, 1);
   }
 
-  void addKey(int number, TStepKind kind, int key) {
-    add(number, kind).key = key;
+  TStep& addKey(int number, TStepKind kind, int key) {
+    TStep& step = add(number, kind);
+    step.key = key;
+    return step;
   }
 
   void addTicks(int number, uint64_t count) {
@@ -294,7 +294,9 @@ std::optional<TKeyStroke> keyStrokeFor(char c) {
       if (TFullscreen::keyCharacter(key, pass == shiftedPass) == code) return TKeyStroke{key, pass == shiftedPass};
     }
   }
-  return std::nullopt;
+  const std::optional<TTypedKey> typed = typedKeyOf(static_cast<char32_t>(code));
+  if (!typed) return std::nullopt;
+  return TKeyStroke{typed->key, typed->shift, c};
 }
 
 std::string describe(const TScriptError& error) {

@@ -31,6 +31,9 @@ struct TStep {
   TStepKind kind = TStepKind::tick;
   int line = 0;        // the script line it comes from
   int key = 0;         // press, release
+  // press: what the key types by the layout of the keyboard that typed the
+  // text (a brace on a bracket's key); 0 where the key table decides.
+  char character = 0;
   uint64_t count = 1;  // tick, idle
   std::string file;    // screenshot, clipboard, setTextClip, textClip
 
@@ -57,9 +60,12 @@ std::optional<int> keyNamed(std::string_view name);
 struct TKeyStroke {
   int key = 0;
   bool shifted = false;
+  char character = 0;  // what the key types by the layout (TStep::character)
 };
 
-// The key (and whether Shift goes with it) that types a character, if any key does.
+// The key (and whether Shift goes with it) that types a character, if any
+// key of a US keyboard does: by the key table, or else as the layout's
+// character of the key that has it (the braces).
 std::optional<TKeyStroke> keyStrokeFor(char c);
 
 // "script line 7: unknown key name 'FOO'"

@@ -138,8 +138,9 @@ TSdlPlatform::TSdlPlatform(const TWindowOptions& options, TSdlPtr<SDL_Window> wi
       shownScreen_(screenPixels) {
   bindKeys();
   SDL_ShowCursor(SDL_DISABLE);
-  // Keys are read as states; no input method should stand in between.
-  SDL_StopTextInput();
+  // Key states are read as the machine polls them; the text the keys type
+  // (by the user's layout, dead keys and AltGr included) says what they type.
+  SDL_StartTextInput();
   redraw();
 }
 
@@ -167,18 +168,37 @@ void TSdlPlatform::bindKeys() {
   for (int letter = 0; letter < 26; ++letter) {
     bind(vk::letterA + letter, byLayout(SDLK_a + letter, letterPosition(letter)));
   }
-  bind(vk::oem1, SDL_SCANCODE_SEMICOLON);
-  bind(vk::oemPlus, SDL_SCANCODE_EQUALS);
-  bind(vk::oemComma, SDL_SCANCODE_COMMA);
-  bind(vk::oemMinus, SDL_SCANCODE_MINUS);
-  bind(vk::oemPeriod, SDL_SCANCODE_PERIOD);
-  bind(vk::oem2, SDL_SCANCODE_SLASH);
-  bind(vk::oem3, SDL_SCANCODE_GRAVE);
-  bind(vk::oem4, SDL_SCANCODE_LEFTBRACKET);
-  bind(vk::oem5, SDL_SCANCODE_BACKSLASH);
-  bind(vk::oem6, SDL_SCANCODE_RIGHTBRACKET);
-  bind(vk::oem7, SDL_SCANCODE_APOSTROPHE);
+  bindPunctuation();
   bindEditingKeys();
+}
+
+// Punctuation by its US position, where no letter or digit of the layout is
+// (an AZERTY keyboard's M is where a US one has ';'); a key whose position
+// a letter took gets the place that letter left (where an AZERTY keyboard
+// types ','). What each of them types is the layout's text.
+void TSdlPlatform::bindPunctuation() {
+  constexpr std::pair<int, SDL_Scancode> usPlaces[] = {
+      {vk::oem1, SDL_SCANCODE_SEMICOLON},   {vk::oemPlus, SDL_SCANCODE_EQUALS},   {vk::oemComma, SDL_SCANCODE_COMMA},
+      {vk::oemMinus, SDL_SCANCODE_MINUS},   {vk::oemPeriod, SDL_SCANCODE_PERIOD}, {vk::oem2, SDL_SCANCODE_SLASH},
+      {vk::oem3, SDL_SCANCODE_GRAVE},       {vk::oem4, SDL_SCANCODE_LEFTBRACKET}, {vk::oem5, SDL_SCANCODE_BACKSLASH},
+      {vk::oem6, SDL_SCANCODE_RIGHTBRACKET}, {vk::oem7, SDL_SCANCODE_APOSTROPHE}, {vk::oem102, SDL_SCANCODE_NONUSBACKSLASH},
+  };
+  const auto taken = [this](SDL_Scancode place) {
+    return std::any_of(keys_.begin(), keys_.end(), [place](const TKeyBinding& b) { return b.first == place; });
+  };
+  std::vector<SDL_Scancode> leftByLetters;
+  for (int letter = 0; letter < 26; ++letter) {
+    if (!taken(letterPosition(letter))) leftByLetters.push_back(letterPosition(letter));
+  }
+  std::vector<int> displaced;
+  for (const auto& [virtualKey, place] : usPlaces) {
+    if (taken(place)) {
+      displaced.push_back(virtualKey);
+    } else {
+      bind(virtualKey, place);
+    }
+  }
+  for (size_t i = 0; i < displaced.size() && i < leftByLetters.size(); ++i) bind(displaced[i], leftByLetters[i]);
 }
 
 // The keys the full-screen modes and the command line's editing read; a
@@ -216,6 +236,39 @@ bool TSdlPlatform::keyHeld(int virtualKey) {
     enterTaken_ = false;
   }
   return down;
+}
+
+// Only while the key is held: its text is forgotten as it goes up.
+std::optional<uint8_t> TSdlPlatform::layoutCharacter(int virtualKey) {
+  if (virtualKey < 0 || virtualKey >= static_cast<int>(keys_.size())) return std::nullopt;
+  const TKeyBinding& binding = keys_[static_cast<size_t>(virtualKey)];
+  for (const SDL_Scancode place : {binding.first, binding.second}) {
+    if (place != SDL_SCANCODE_UNKNOWN && keyboard_[place] != 0 && layoutTyped_[place]) return layoutTyped_[place];
+  }
+  return std::nullopt;
+}
+
+// The text of a key that went down: a printable ASCII character; a letter
+// is left to the key table (Shift decides its case, as the table says). A
+// letter of another alphabet on a letter's key types the Latin letter of
+// that place, as it did before the layout was heard; any other text
+// (a character the font has not, AltGr+E's euro) types nothing.
+std::optional<uint8_t> TSdlPlatform::typedByLayout(const char* utf8, SDL_Scancode place) const {
+  const auto first = static_cast<unsigned char>(utf8[0]);
+  if (first >= 32 && first <= 126 && utf8[1] == '\0') {
+    if ((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z')) return std::nullopt;
+    return first;
+  }
+  const SDL_Keycode symbol = SDL_GetKeyFromScancode(place);
+  if (boundToLetter(place) && !(symbol >= SDLK_a && symbol <= SDLK_z)) return std::nullopt;
+  return TPlatform::typesNothing;
+}
+
+bool TSdlPlatform::boundToLetter(SDL_Scancode place) const {
+  for (int letter = 0; letter < 26; ++letter) {
+    if (keys_[static_cast<size_t>(vk::letterA + letter)].first == place) return true;
+  }
+  return false;
 }
 
 // ---------------------------------------------------------------- display
@@ -398,15 +451,27 @@ void TSdlPlatform::handle(const SDL_Event& event) {
     case SDL_KEYDOWN:
       handleKeyDown(event.key);
       break;
+    case SDL_TEXTINPUT:
+      handleTextInput(event.text);
+      break;
     default:
       break;
   }
 }
 
-// Held keys repeat; only the press counts.
+// Held keys repeat; only the press counts, and so only the text of the press:
+// the machine repeats a held key by its own rule. With Ctrl or Alt (not
+// AltGr) a key types what the key table says, as it always did, so Ctrl+V
+// still pastes; a key whose press brings no text (a dead key) types nothing.
 void TSdlPlatform::handleKeyDown(const SDL_KeyboardEvent& event) {
-  if (event.repeat != 0) return;
   const SDL_Scancode key = event.keysym.scancode;
+  if (event.repeat != 0) {
+    awaitingText_ = SDL_SCANCODE_UNKNOWN;
+    return;
+  }
+  const bool command = (event.keysym.mod & (KMOD_CTRL | KMOD_LALT | KMOD_GUI)) != 0;
+  layoutTyped_[key] = command ? std::nullopt : std::optional<uint8_t>(TPlatform::typesNothing);
+  awaitingText_ = command ? SDL_SCANCODE_UNKNOWN : key;
   const bool enter = key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER;
   if (key == SDL_SCANCODE_F11 || (enter && (event.keysym.mod & KMOD_ALT) != 0)) {
     enterTaken_ = enterTaken_ || enter;
@@ -416,6 +481,14 @@ void TSdlPlatform::handleKeyDown(const SDL_KeyboardEvent& event) {
   } else if (key == SDL_SCANCODE_F9) {
     desktopKeys_.push_back(TDesktopKey::recording);
   }
+}
+
+// The text comes right after its key's press, in the same pump of events
+// (a dead key's text with the key after it).
+void TSdlPlatform::handleTextInput(const SDL_TextInputEvent& event) {
+  if (awaitingText_ == SDL_SCANCODE_UNKNOWN) return;
+  const SDL_Scancode key = std::exchange(awaitingText_, SDL_SCANCODE_UNKNOWN);
+  layoutTyped_[key] = typedByLayout(event.text, key);
 }
 
 void TSdlPlatform::handleWindowEvent(const SDL_WindowEvent& event) {

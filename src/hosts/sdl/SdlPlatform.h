@@ -43,6 +43,7 @@ class TSdlPlatform final : public TPlatform {
                TSdlPtr<SDL_Texture> texture);
 
   bool keyHeld(int virtualKey) override;
+  std::optional<uint8_t> layoutCharacter(int virtualKey) override;
   bool deviceReady() override;
   void present(const uint32_t* screen) override;
   void clearScene(uint32_t color) override;
@@ -88,10 +89,14 @@ class TSdlPlatform final : public TPlatform {
   };
 
   void bindKeys();
+  void bindPunctuation();
   void bindEditingKeys();
   void bind(int virtualKey, SDL_Scancode first, SDL_Scancode second = SDL_SCANCODE_UNKNOWN);
   void handle(const SDL_Event& event);
   void handleKeyDown(const SDL_KeyboardEvent& event);
+  void handleTextInput(const SDL_TextInputEvent& event);
+  std::optional<uint8_t> typedByLayout(const char* utf8, SDL_Scancode place) const;
+  bool boundToLetter(SDL_Scancode place) const;
   void switchFullscreen();
   void handleWindowEvent(const SDL_WindowEvent& event);
   void changeState(TWindowState state);
@@ -118,6 +123,11 @@ class TSdlPlatform final : public TPlatform {
   TX11Clipboard clipboard_;
   const Uint8* keyboard_;
   std::array<TKeyBinding, 256> keys_{};
+  // What each key held typed by the user's layout, by its place: the text
+  // heard when it went down (TPlatform::layoutCharacter). A key that went
+  // down without Ctrl or Alt waits for its text in the same pump of events.
+  std::array<std::optional<uint8_t>, SDL_NUM_SCANCODES> layoutTyped_{};
+  SDL_Scancode awaitingText_ = SDL_SCANCODE_UNKNOWN;
   bool closeRequested_ = false;
   bool desktopClose_ = false;
   bool minimized_ = false;

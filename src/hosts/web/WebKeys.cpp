@@ -9,7 +9,7 @@ namespace tundrix::web {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, int>, 43> keysByPlace = {{
+constexpr std::array<std::pair<std::string_view, int>, 44> keysByPlace = {{
     {"Backspace", vk::backspace},  {"Tab", vk::tab},           {"Enter", vk::enter},
     {"NumpadEnter", vk::enter},    {"ShiftLeft", vk::shift},   {"ShiftRight", vk::shift},
     {"AltLeft", vk::alt},          {"AltRight", vk::alt},      {"ControlLeft", vk::control},
@@ -24,7 +24,7 @@ constexpr std::array<std::pair<std::string_view, int>, 43> keysByPlace = {{
     {"Quote", vk::oem7},           {"F1", vk::f1},             {"F2", vk::f1 + 1},
     {"F3", vk::f1 + 2},            {"F4", vk::f1 + 3},         {"F5", vk::f1 + 4},
     {"F6", vk::f1 + 5},            {"F7", vk::f1 + 6},         {"F10", vk::f1 + 9},
-    {"F12", vk::f1 + 11},
+    {"F12", vk::f1 + 11},          {"IntlBackslash", vk::oem102},
 }};
 
 // "KeyA" to "KeyZ", "Digit0" to "Digit9": the character after the prefix.
@@ -55,6 +55,22 @@ std::optional<int> virtualKeyOf(std::string_view code, std::string_view key) {
     if (place == code) return virtualKey;
   }
   return std::nullopt;
+}
+
+std::optional<uint8_t> layoutCharacterOf(std::string_view code, std::string_view key, bool control, bool alt,
+                                         bool meta) {
+  const bool altGr = control && alt;
+  if (meta || ((control || alt) && !altGr)) return std::nullopt;
+  if (key.size() == 1 && key.front() >= ' ' && key.front() <= '~') {
+    if (typedLetter(key)) return std::nullopt;
+    return static_cast<uint8_t>(key.front());
+  }
+  if (key == "Dead") return TPlatform::typesNothing;
+  // Names of keys are ASCII words; a character beyond ASCII is UTF-8.
+  const bool character = !key.empty() && static_cast<unsigned char>(key.front()) >= 0x80;
+  if (!character) return std::nullopt;
+  if (placeCharacter(code, "Key", 'A', 'Z') && !altGr) return std::nullopt;
+  return TPlatform::typesNothing;
 }
 
 TPageKey pageKeyOf(std::string_view code, bool altHeld) {

@@ -268,7 +268,8 @@ EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
   }
   // At the command line Tab is the page's: the focus goes on to the page bar.
   if (std::string_view(event->code) == "Tab" && atCommandLine()) return EM_FALSE;
-  const bool known = machine->platform.pressKey(event->code, event->key);
+  const bool known =
+      machine->platform.pressKey(event->code, event->key, event->ctrlKey != 0, event->altKey != 0, event->metaKey != 0);
   // Ctrl+V goes on to the browser, whose paste event brings the text.
   const bool paste = event->ctrlKey && std::string_view(event->code) == "KeyV";
   return known && !paste ? EM_TRUE : EM_FALSE;

@@ -125,11 +125,11 @@ void TWebPlatform::setClipboardText(const std::u16string& text) {
   jsCopyText(utf8FromText(text).c_str());
 }
 
-bool TWebPlatform::pressKey(const std::string& code, const std::string& key) {
+bool TWebPlatform::pressKey(const std::string& code, const std::string& key, bool control, bool alt, bool meta) {
   if (heldByPlace_.contains(code)) return true;  // the browser's repeat
   const std::optional<int> virtualKey = virtualKeyOf(code, key);
   if (!virtualKey) return false;
-  return pressAt(code, *virtualKey);
+  return pressAt(code, *virtualKey, layoutCharacterOf(code, key, control, alt, meta));
 }
 
 void TWebPlatform::releaseKey(const std::string& code) { releaseAt(code); }
@@ -145,9 +145,9 @@ void TWebPlatform::padKey(const std::string& code, bool down) {
   }
 }
 
-bool TWebPlatform::pressAt(const std::string& place, int virtualKey) {
+bool TWebPlatform::pressAt(const std::string& place, int virtualKey, std::optional<uint8_t> typed) {
   if (!heldByPlace_.emplace(place, virtualKey).second) return true;
-  keys_.press(virtualKey);
+  keys_.press(virtualKey, typed);
   return true;
 }
 
@@ -163,14 +163,19 @@ void TWebPlatform::releaseAt(const std::string& place) {
   keys_.release(virtualKey);
 }
 
-// Shift stays down while the key is seen let go, as a typist's does: the
-// machine counts a held key per character it types. The keys typed have
-// places of their own, so that a Shift held on the keyboard stays held.
+// Shift stays down while the key is seen let go, as a typist's does. The
+// keys typed have places of their own, so that a Shift held on the keyboard
+// stays held. The key types the character itself (a brace on a bracket's
+// key); a letter is typed by the key table, as a capital.
 void TWebPlatform::typeCharacter(char32_t character) {
   const std::optional<TTypedKey> typed = typedKeyOf(character);
   if (!typed) return;
+  const char32_t plain = plainCharacter(character);
+  const bool letter = (plain >= U'a' && plain <= U'z') || (plain >= U'A' && plain <= U'Z');
+  const std::optional<uint8_t> asTyped =
+      letter || plain < U' ' ? std::nullopt : std::optional<uint8_t>(static_cast<uint8_t>(plain));
   if (typed->shift) pressAt("typed Shift", vk::shift);
-  pressAt("typed key", typed->key);
+  pressAt("typed key", typed->key, asTyped);
   releaseAt("typed key");
   if (typed->shift) releaseAt("typed Shift");
 }

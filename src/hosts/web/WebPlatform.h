@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ class TWebPlatform final : public TPlatform {
   TWebPlatform();
 
   bool keyHeld(int virtualKey) override;
+  std::optional<uint8_t> layoutCharacter(int virtualKey) override { return keys_.typed(virtualKey); }
   bool deviceReady() override { return !deviceLost_; }
   void present(const uint32_t* screen) override;
   void presentRows(const uint32_t* screen, int firstRow, int rowCount) override;
@@ -41,8 +43,9 @@ class TWebPlatform final : public TPlatform {
   bool waitsInsideTick() const override { return false; }
 
   // A key of the page went down or up; `code` is its place, `key` what it
-  // types. False for a key the machine has no use for.
-  bool pressKey(const std::string& code, const std::string& key);
+  // types (with Ctrl, Alt or Meta held as told). False for a key the machine
+  // has no use for.
+  bool pressKey(const std::string& code, const std::string& key, bool control, bool alt, bool meta);
   void releaseKey(const std::string& code);
   // A key of the page's pad went down or up; `code` names it as a
   // keyboard's key is named.
@@ -71,7 +74,7 @@ class TWebPlatform final : public TPlatform {
   // the part that changed.
   void show(const TArea& area = {0, 0, screenWidth, screenHeight});
 
-  bool pressAt(const std::string& place, int virtualKey);
+  bool pressAt(const std::string& place, int virtualKey, std::optional<uint8_t> typed = std::nullopt);
   void releaseAt(const std::string& place);
 
   // The keys heard, handed to the ticks in order; a key let go before a tick
