@@ -10,6 +10,7 @@
 // blinks, on the command line; a program's text may not repeat a key.
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,8 @@ class TTypist {
   // picture of the full screen after typing it: the display may differ from
   // it only in the cells of TEXT and the one after (the cursor's), in one row.
   // Each character's keys are held until its cell shows what `reference`
-  // shows there.
-  bool type(const std::string& text, const TPicture& reference);
+  // shows there. With `rows`, the display may differ outside them too.
+  bool type(const std::string& text, const TPicture& reference, const std::optional<TArea>& rows = std::nullopt);
   // Presses Enter after the text typed last.
   bool enter();
 
@@ -42,7 +43,7 @@ class TTypist {
  private:
   using TKeys = std::vector<unsigned long>;
 
-  bool findStart(const std::string& text, const TPicture& reference);
+  bool findStart(const std::string& text, const TPicture& reference, const std::optional<TArea>& rows);
   bool typeCharacter(const std::string& text, size_t index, const TPicture& reference);
   TKeys chordFor(const std::string& text, size_t index);
   bool mustSeeRelease(const TKeys& keys) const;
