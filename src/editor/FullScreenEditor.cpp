@@ -125,11 +125,17 @@ void TFullScreenEditor::replaceLine(TText newText) {
 
 // ---------------------------------------------------------------- the marks
 
+namespace {
+
+bool before(const TFinding& finding, int32_t line) { return finding.line < line; }
+
+}  // namespace
+
 void TFullScreenEditor::moveFindings(int32_t first, int32_t count, int32_t added) {
-  std::erase_if(findings_, [&](const TFinding& f) { return f.line >= first && f.line < first + count; });
-  for (TFinding& finding : findings_) {
-    if (finding.line >= first + count) finding.line += added - count;
-  }
+  const auto gone = std::lower_bound(findings_.begin(), findings_.end(), first, before);
+  const auto below = findings_.erase(gone, std::lower_bound(gone, findings_.end(), first + count, before));
+  if (added == count) return;
+  for (auto finding = below; finding != findings_.end(); ++finding) finding->line += added - count;
 }
 
 void TFullScreenEditor::recheckWhenQuiet() {
@@ -157,12 +163,6 @@ void TFullScreenEditor::recheck() {
   for (const TText& line : lines) kept.push_back(keptForm(line));
   findings_ = check_(kept);
 }
-
-namespace {
-
-bool before(const TFinding& finding, int32_t line) { return finding.line < line; }
-
-}  // namespace
 
 bool TFullScreenEditor::marked(int32_t line) const {
   const auto at = std::lower_bound(findings_.begin(), findings_.end(), line, before);
