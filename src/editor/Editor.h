@@ -173,7 +173,8 @@ class TEditorSystem : public TModeHost {
   // A run or a RUN that stopped with an error: a bare EDIT opens at its line
   // with the message while the program is as it was then.
   void rememberFailure(std::optional<int32_t> line, TText message);
-  // "STOPPED AT LINE n.", or at the end when the run is past its last line.
+  // "STOPPED AT LINE n.", or at the end when what would run next is no line
+  // of the program (its closing step).
   void printStoppedAt(std::optional<int32_t> line);
   void commandDelete(const TText& line);
   void commandInsert(const TText& line);

@@ -164,7 +164,7 @@ void TFullScreenEditor::recheck() {
   findings_ = check_(kept);
 }
 
-bool TFullScreenEditor::marked(int32_t line) const {
+bool TFullScreenEditor::hasFinding(int32_t line) const {
   const auto at = std::lower_bound(findings_.begin(), findings_.end(), line, before);
   return at != findings_.end() && at->line == line;
 }
@@ -512,10 +512,10 @@ void TFullScreenEditor::drawContent() {
     }
     const TText& whole = text(line);
     const TTextView shown = static_cast<size_t>(left_) < whole.size() ? TTextView(whole).substr(static_cast<size_t>(left_)) : TTextView();
-    const bool isMarked = marked(line);
-    drawRow(fs_, y, zeroPadded(line, static_cast<size_t>(width)) + (isMarked ? markGlyph : u' ') +
+    const bool found = hasFinding(line);
+    drawRow(fs_, y, zeroPadded(line, static_cast<size_t>(width)) + (found ? markGlyph : u' ') +
                         TText(shown.substr(0, static_cast<size_t>(textColumns - left))));
-    if (isMarked) reverseCell(fs_, width, y);
+    if (found) reverseCell(fs_, width, y);
     if (markAnchor_ && line >= markFirst && line <= markLast) {
       reverseRow(fs_, y);
     }

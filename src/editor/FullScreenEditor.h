@@ -27,8 +27,8 @@ class TFullScreenEditor : public TFullScreenMode {
 
   // The findings of a program's lines, in the order of the lines.
   using TProgramCheck = std::function<std::vector<TFinding>(std::span<const TText>)>;
-  // Replaces the space between a marked line's number and its text, in
-  // reversed colours, so that the text stays where it is.
+  // Replaces the space between the number and the text of a line with a
+  // finding, in reversed colours, so that the text stays where it is.
   static constexpr char16_t markGlyph = u'!';
   // The marks are found again once the program has gone unchanged for this
   // many ticks (120 ms), so that typing never waits for them.
@@ -117,7 +117,7 @@ class TFullScreenEditor : public TFullScreenMode {
   void moveFindings(int32_t first, int32_t count, int32_t added);
   void recheckWhenQuiet();
   void recheck();
-  bool marked(int32_t line) const;
+  bool hasFinding(int32_t line) const;
   // The findings of `line` as one notice; empty when it has none.
   TText findingsOf(int32_t line) const;
   // The piece of `notice` to show at this tick.
