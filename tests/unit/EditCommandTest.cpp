@@ -110,6 +110,39 @@ TEST_F(EditCommandTest, ARunThatGoesWellForgetsTheFailure) {
   EXPECT_EQ(opened(u"EDIT").first, 0);
 }
 
+// Beginners' mistakes that the language passes over in silence, and the
+// lines EDIT marks for them.
+TEST_F(EditCommandTest, EveryMistakeCheckNamesIsMarkedOnItsLine) {
+  const struct {
+    std::vector<std::u16string> program;
+    std::vector<int> marked;
+  } cases[] = {
+      {{u"PRINTLNE \"HI\""}, {0}},
+      {{u"Y = 2", u"X = Y + 1"}, {1}},
+      {{u"PLAYER1 = 5", u"PRINTLINE PLAYER1"}, {0, 1}},
+      {{u"X = 7", u"IF X>5", u"ENDIF"}, {1}},
+      {{u"X = 5", u"IF X = 5", u"ENDIF"}, {1}},
+      {{u"FOR I = 1 TO 10 STEP 2", u"NEXT I"}, {0}},
+      {{u"PRINTLINE \"SCORE \" + SCORE"}, {0}},
+      {{u"FOR I = 1 TO 3", u"NEXT"}, {0, 1}},
+      {{u"SUB HELLO", u"PRINTLINE 1"}, {0}},
+      {{u"GOTO 10", u"INPUT NAME"}, {0, 1}},
+      {{u"PRINTLINE 1", u"ENDIF"}, {1}},
+      {{u"X = 1", u"PRINTLINE X"}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(narrow(c.program.back()));
+    setProgram(c.program);
+    enter(u"EDIT");
+    std::vector<int> marked;
+    for (int line = 0; line < static_cast<int>(c.program.size()); ++line) {
+      if (row(line + 1)[1] == '!') marked.push_back(line);
+    }
+    EXPECT_EQ(marked, c.marked);
+    escape();
+  }
+}
+
 // The marks are CHECK's findings and the error RUN would stop at, on its
 // line when CHECK names that line not already.
 TEST_F(EditCommandTest, TheMarksIncludeTheErrorRunWouldStopAt) {
