@@ -1,5 +1,6 @@
 // Compiling and linking a program of 10,000 lines that uses every block kind
-// and makes 2,000 calls.
+// and makes 2,000 calls, and CHECK's reading of it, which EDIT repeats once
+// typing pauses.
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "BenchPlatform.h"
+#include "compiler/Check.h"
 #include "compiler/Compiler.h"
 #include "machine/ProgramStore.h"
 #include "values/Text.h"
@@ -79,6 +81,19 @@ void BM_CompileAndLink10000Lines(benchmark::State& state) {
   state.counters["calls"] = 6.0 * (lineCount / 29);
 }
 BENCHMARK(BM_CompileAndLink10000Lines)->Unit(benchmark::kMillisecond);
+
+// The lines read as CHECK reads them (the loops' names with digits are
+// findings, one a block).
+void BM_Check10000Lines(benchmark::State& state) {
+  const std::vector<TText> lines = programLines();
+  size_t findings = 0;
+  for (auto _ : state) {
+    findings = checkProgram(lines).size();
+    benchmark::DoNotOptimize(findings);
+  }
+  state.counters["findings"] = static_cast<double>(findings);
+}
+BENCHMARK(BM_Check10000Lines)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tundrix

@@ -1,7 +1,7 @@
 // The full-screen editor (EDIT) on a program of 10,000 lines: one tick of
 // the open editor (keys polled, the text layer drawn and presented), moving
-// the cursor, typing, undoing, splitting a line, and a find that matches
-// nothing. Keys go straight to the editor's press() except in the ticks.
+// the cursor, typing, undoing, splitting a line, a find that matches
+// nothing, and finding the marks again. Keys go straight to the editor's press() except in the ticks.
 
 #include <benchmark/benchmark.h>
 
@@ -312,6 +312,35 @@ void BM_EditorFindNoMatch(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * fullProgram);
 }
 BENCHMARK(BM_EditorFindNoMatch)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// ---------------------------------------------------------------- the marks
+
+// The tick in which the editor finds the marks again once typing has paused
+// (CHECK's reading, a compile and a link of 10,000 lines): a character is
+// typed into line 5000 and the quiet ticks before it pass untimed; the undo
+// and its check are untimed too.
+void BM_EditorMarksFoundAgain(benchmark::State& state) {
+  OpenEditor<KeyPlatform> open(fullProgram, 5000);
+  if (!open.open(state)) return;
+  const auto quietTicks = [&open] {
+    for (int n = 0; n < TFullScreenEditor::recheckAfterTicks; ++n) open.tick();
+  };
+  for (auto _ : state) {
+    state.PauseTiming();
+    open.editor->press(letterQ);
+    quietTicks();
+    state.ResumeTiming();
+    open.tick();
+    state.PauseTiming();
+    open.editor->press(ctrlZ);
+    quietTicks();
+    open.tick();
+    state.ResumeTiming();
+  }
+  state.counters["findings"] = static_cast<double>(open.editor->findings().size());
+  expectUnchanged(state, open, fullProgram);
+}
+BENCHMARK(BM_EditorMarksFoundAgain)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tundrix

@@ -272,8 +272,7 @@ class TChecker {
     const auto open = std::find_if(open_.rbegin(), open_.rend(),
                                    [&](const TOpen& o) { return o.closer == word && o.name == name; });
     if (open == open_.rend()) {
-      add(word + (name.empty() ? TText() : u" " + name) + u" HAS NO " + closes->first +
-          (name.empty() ? TText() : u" " + name) + u" ABOVE IT.");
+      add(unopenedBlock(word, closes->first, name));
       return;
     }
     open_.erase(std::next(open).base());
@@ -282,8 +281,7 @@ class TChecker {
   void checkOpenBlocks() {
     for (const TOpen& open : open_) {
       line_ = open.line;
-      const TText name = open.name.empty() ? TText() : u" " + open.name;
-      add(open.opener + name + u" HAS NO " + open.closer + name + u" BELOW IT.");
+      add(unclosedBlock(open.opener, open.closer, open.name));
     }
   }
 
@@ -315,5 +313,21 @@ TText nearestWord(TTextView word) {
 std::vector<TFinding> checkProgram(std::span<const TText> lines) { return TChecker(lines).run(); }
 
 TText findingRow(const TFinding& finding) { return u"LINE " + decimal(finding.line) + u": " + finding.message; }
+
+namespace {
+
+TText blockWithName(TTextView word, TTextView name) {
+  return name.empty() ? TText(word) : TText(word) + u" " + TText(name);
+}
+
+}  // namespace
+
+TText unclosedBlock(TTextView opener, TTextView closer, TTextView name) {
+  return blockWithName(opener, name) + u" HAS NO " + blockWithName(closer, name) + u" BELOW IT.";
+}
+
+TText unopenedBlock(TTextView closer, TTextView opener, TTextView name) {
+  return blockWithName(closer, name) + u" HAS NO " + blockWithName(opener, name) + u" ABOVE IT.";
+}
 
 }  // namespace tundrix

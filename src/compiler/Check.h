@@ -25,6 +25,12 @@ std::vector<TFinding> checkProgram(std::span<const TText> lines);
 // "LINE n: message".
 TText findingRow(const TFinding& finding);
 
+// A block that is not closed, and a closer with no opener before it, in the
+// words CHECK and the linker use: "FOR I HAS NO NEXT I BELOW IT.", "ENDIF
+// HAS NO IF ABOVE IT.". `name` is a loop's variable, or empty.
+TText unclosedBlock(TTextView opener, TTextView closer, TTextView name);
+TText unopenedBlock(TTextView closer, TTextView opener, TTextView name);
+
 // The instruction or statement word nearest to `word` when it is close
 // enough to be a slip of the fingers; empty otherwise.
 TText nearestWord(TTextView word);

@@ -139,6 +139,8 @@ void TCompiler::compile(std::span<const TText> source, TProgramData& dat, TFulls
   fs = &tfs;
   data = &dat;
   error.clear();
+  errorLine.reset();
+  errorRow.clear();
   prg.clear();
   prg.reserve(source.size() * 2 + 1);
   caseCounter_ = 0;
@@ -148,6 +150,7 @@ void TCompiler::compile(std::span<const TText> source, TProgramData& dat, TFulls
   const auto lines = static_cast<int32_t>(source.size());
   for (int32_t line = 0; error.empty() && line < lines; ++line) {
     compileLine(line, source[static_cast<size_t>(line)]);
+    if (!error.empty()) errorLine = line;
   }
   if (error.empty()) append<TInstructionEXIT>(lines);
 }

@@ -2,6 +2,7 @@
 // Turns the program's lines into a flat array of instructions and links the
 // blocks. The first error stops the work; its message is in `error`.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -26,6 +27,12 @@ class TCompiler {
   TCompiler& operator=(const TCompiler&) = delete;
 
   TText error;
+  // The program line the error is about, when it is about one (whether or
+  // not its message names it).
+  std::optional<int32_t> errorLine;
+  // For a message that names no line although one can be named: a row of
+  // its own after it, "LINE n: ...". Empty otherwise.
+  TText errorRow;
   TProgramData* data = nullptr;
   TFullscreen* fs = nullptr;
   // Entries 0 to data->codes - 1 are the compiled program.
@@ -124,6 +131,9 @@ class TCompiler {
   void compileSub(int32_t line, TTextView text);
   void compileShortcut(int32_t line, TTextView text);
   void checkForLoops();
+  // The pairs' counts agree, or `error` says which do not and, on the row
+  // after it, a line that is out of pair.
+  void checkCounts(const std::array<int32_t, 256>& counts);
 
   template <typename Instruction, typename... Extra>
   Instruction* append(int32_t line, Extra&&... extra);

@@ -4,11 +4,13 @@
 // first failure reported is the one at the lowest index, as a search per
 // instruction in program order would report it.
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "compiler/Check.h"
 #include "compiler/Compiler.h"
 
 namespace tundrix {
@@ -141,17 +143,58 @@ class TPartners {
 struct TCountedPair {
   TKind opener;
   TKind closer;
+  const char16_t* openerWord;
+  const char16_t* closerWord;
   const char16_t* message;
 };
 
 constexpr TCountedPair countedPairs[] = {
-    {TKind::kIF, TKind::kENDIF, u"MISMATCHED COUNT OF IF/ENDIF PAIRS."},
-    {TKind::kIFNOT, TKind::kENDIFNOT, u"MISMATCHED COUNT OF IFNOT/ENDIFNOT PAIRS."},
-    {TKind::kREPEAT, TKind::kUNTIL, u"MISMATCHED COUNT OF REPEAT/UNTIL PAIRS."},
-    {TKind::kSWITCH, TKind::kENDSWITCH, u"MISMATCHED COUNT OF SWITCH/ENDSWITCH PAIRS."},
-    {TKind::kFOR, TKind::kNEXT, u"MISMATCHED COUNT OF FOR/NEXT PAIRS."},
-    {TKind::kWHILE, TKind::kENDWHILE, u"MISMATCHED COUNT OF WHILE/ENDWHILE PAIRS."},
+    {TKind::kIF, TKind::kENDIF, u"IF", u"ENDIF", u"MISMATCHED COUNT OF IF/ENDIF PAIRS."},
+    {TKind::kIFNOT, TKind::kENDIFNOT, u"IFNOT", u"ENDIFNOT", u"MISMATCHED COUNT OF IFNOT/ENDIFNOT PAIRS."},
+    {TKind::kREPEAT, TKind::kUNTIL, u"REPEAT", u"UNTIL", u"MISMATCHED COUNT OF REPEAT/UNTIL PAIRS."},
+    {TKind::kSWITCH, TKind::kENDSWITCH, u"SWITCH", u"ENDSWITCH", u"MISMATCHED COUNT OF SWITCH/ENDSWITCH PAIRS."},
+    {TKind::kFOR, TKind::kNEXT, u"FOR", u"NEXT", u"MISMATCHED COUNT OF FOR/NEXT PAIRS."},
+    {TKind::kWHILE, TKind::kENDWHILE, u"WHILE", u"ENDWHILE", u"MISMATCHED COUNT OF WHILE/ENDWHILE PAIRS."},
 };
+
+// A loop's variable; empty for the other block kinds.
+TText loopName(const TInstruction& inst) {
+  if (inst.kind == TKind::kFOR) return static_cast<const TInstructionFOR&>(inst).name;
+  if (inst.kind == TKind::kNEXT) return static_cast<const TInstructionNEXT&>(inst).name;
+  return TText();
+}
+
+// The instruction of a pair whose counts differ that is out of pair, with
+// the blocks read as a person reads them: nested, a NEXT closing the latest
+// open FOR of its name. With more openers, the first opener that nothing
+// closes; with more closers, the first closer that nothing opens.
+struct TOutOfPair {
+  size_t at;
+  bool opener;
+};
+
+TOutOfPair outOfPair(const std::vector<std::unique_ptr<TInstruction>>& prg, const TCountedPair& pair,
+                     bool moreOpeners) {
+  std::unordered_map<TText, std::vector<size_t>> open;  // by loop name
+  size_t firstUnopened = prg.size();
+  for (size_t i = 0; i < prg.size(); ++i) {
+    const TKind kind = prg[i]->kind;
+    if (kind == pair.opener) open[loopName(*prg[i])].push_back(i);
+    if (kind != pair.closer) continue;
+    std::vector<size_t>& openers = open[loopName(*prg[i])];
+    if (!openers.empty()) {
+      openers.pop_back();
+    } else if (firstUnopened == prg.size()) {
+      firstUnopened = i;
+    }
+  }
+  if (!moreOpeners) return {firstUnopened, false};
+  size_t firstUnclosed = prg.size();
+  for (const auto& [name, openers] : open) {
+    if (!openers.empty()) firstUnclosed = std::min(firstUnclosed, openers.front());
+  }
+  return {firstUnclosed, true};
+}
 
 }  // namespace
 
@@ -161,6 +204,8 @@ TText TCompiler::linkLine(int32_t prgLine) const {
 
 void TCompiler::linker() {
   error.clear();
+  errorLine.reset();
+  errorRow.clear();
   const TPartners partners(prg);
   std::array<int32_t, 256> counts{};
   const auto codes = static_cast<int32_t>(prg.size());
@@ -205,15 +250,27 @@ void TCompiler::linker() {
       default:
         break;
     }
+    if (!error.empty()) errorLine = inst.ln;
   }
   if (!error.empty()) return;
+  checkCounts(counts);
+  if (error.empty()) checkForLoops();
+}
+
+void TCompiler::checkCounts(const std::array<int32_t, 256>& counts) {
   for (const TCountedPair& pair : countedPairs) {
-    if (counts[static_cast<size_t>(pair.opener)] != counts[static_cast<size_t>(pair.closer)]) {
-      error = pair.message;
-      return;
-    }
+    const int32_t openers = counts[static_cast<size_t>(pair.opener)];
+    const int32_t closers = counts[static_cast<size_t>(pair.closer)];
+    if (openers == closers) continue;
+    error = pair.message;
+    const TOutOfPair out = outOfPair(prg, pair, openers > closers);
+    const TInstruction& inst = *prg[out.at];
+    errorLine = inst.ln;
+    const TText name = loopName(inst);
+    errorRow = findingRow({inst.ln, out.opener ? unclosedBlock(pair.openerWord, pair.closerWord, name)
+                                               : unopenedBlock(pair.closerWord, pair.openerWord, name)});
+    return;
   }
-  checkForLoops();
 }
 
 // Every FOR has been counted against a NEXT, but one NEXT can close a FOR
@@ -224,6 +281,7 @@ void TCompiler::checkForLoops() {
     const auto& loop = static_cast<const TInstructionFOR&>(*prg[i]);
     if (loop.next == nullptr) {
       error = u"FOR " + loop.name + u" cannot find NEXT." + linkLine(static_cast<int32_t>(i));
+      errorLine = loop.ln;
       return;
     }
   }

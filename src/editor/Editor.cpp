@@ -140,23 +140,28 @@ void TEditorSystem::runningTick() {
     // run and a close ends the slice; otherwise the slice goes on.
     if (platform_.keyHeld(vk::escape)) {
       runner_->dropPause();
-      prgExit();
+      prgExit(TRunEnd::escape);
     } else if (platform_.closeRequested()) {
       runner_->dropPause();
     } else if (runner_->resumeSlice() == TRunner::TSliceEnd::runEnds) {
-      prgExit();
+      prgExit(sliceEnd());
     }
     if (!runner_->paused()) fs->displayEngine();
     busy = false;
     return;
   }
-  if (platform_.keyHeld(vk::escape) || !data->runerror.empty() || data->now >= data->codes) {
+  if (!data->runerror.empty() || data->now >= data->codes) {
     prgExit();
     busy = false;
     return;
   }
+  if (platform_.keyHeld(vk::escape)) {
+    prgExit(TRunEnd::escape);
+    busy = false;
+    return;
+  }
   pollProgramKeys();
-  if (runner_->runSlice() == TRunner::TSliceEnd::runEnds) prgExit();
+  if (runner_->runSlice() == TRunner::TSliceEnd::runEnds) prgExit(sliceEnd());
   if (!runner_->paused()) fs->displayEngine();
   busy = false;
 }

@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
+#include "compiler/Check.h"
 #include "compiler/Compiler.h"
 #include "editor/CommandLine.h"
 #include "editor/FullScreenMode.h"
@@ -65,7 +67,10 @@ class TEditorSystem : public TModeHost {
   static TText lineNumber(TTextView line);
   void addLine(TTextView line);
   void loadVars();
-  void prgExit();
+  // How a run came to its end: by itself (its last line, EXIT, a run
+  // error, a close), or stopped by Escape, which says where.
+  enum class TRunEnd { ended, escape };
+  void prgExit(TRunEnd end = TRunEnd::ended);
   void editorTimer();
 
   // The desktop asks the window to close (its close button): true when it
@@ -122,6 +127,9 @@ class TEditorSystem : public TModeHost {
   void runningTick();
   // The keyboard poll of a running program's tick.
   void pollProgramKeys();
+  // A slice ends the run with a run error, or because Escape was held while
+  // it ran long.
+  TRunEnd sliceEnd() const { return data->runerror.empty() ? TRunEnd::escape : TRunEnd::ended; }
   void listingTick();
   void commandLineTick();
   void modeTick();
@@ -161,6 +169,25 @@ class TEditorSystem : public TModeHost {
   void presentText();
   void commandList(const TText& line);
   void commandCheck();
+  // Compiles and links the lines as RUN would and frees what that made: the
+  // error RUN would stop at (empty for none), its row and its line.
+  struct TTrialBuild {
+    TText error;
+    TText row;
+    std::optional<int32_t> line;
+  };
+  TTrialBuild trialBuild(std::span<const TText> lines);
+  // What EDIT marks: CHECK's findings, and the error RUN would stop at as
+  // the finding of its line when CHECK names that line not already.
+  std::vector<TFinding> editorFindings(std::span<const TText> lines);
+  // The program line of the instruction the run is at, while it has one.
+  std::optional<int32_t> runningLine() const;
+  // A run or a RUN that stopped with an error: a bare EDIT opens at its line
+  // with the message while the program is as it was then.
+  void rememberFailure(std::optional<int32_t> line, TText message);
+  // "STOPPED AT LINE n.", or at the end when what would run next is no line
+  // of the program (its closing step).
+  void printStoppedAt(std::optional<int32_t> line);
   void commandDelete(const TText& line);
   void commandInsert(const TText& line);
   // True when a program was loaded.
@@ -216,6 +243,13 @@ class TEditorSystem : public TModeHost {
   bool autosaveUnlessKept();
   // The folder of the shared program in memory; empty when there is none.
   std::filesystem::path sharedFolder_;
+
+  struct TFailure {
+    std::optional<int32_t> line;
+    TText message;
+    uint64_t revision;  // the program's, when it failed
+  };
+  std::optional<TFailure> lastFailure_;
 
   std::unique_ptr<TRunner> runner_;
   TEditKeys editKeys_;

@@ -1,6 +1,7 @@
 // The full-screen modes as states of the tick, and what the command line
 // does beyond typing: the editor (EDIT), Control keys and pasted text.
 
+#include <algorithm>
 #include <utility>
 
 #include "editor/Editor.h"
@@ -58,10 +59,16 @@ bool TEditorSystem::startNewProgram(const std::vector<TText>& lines) {
   return true;
 }
 
+// A bare EDIT after a failed run opens at the failing line, with the
+// message, while the program is as it was then.
 void TEditorSystem::commandEdit(const TText& line) {
   const int32_t last = TFullScreenEditor::lastPosition(store);
   int64_t start = 0;
-  if (line.size() > 4) {
+  TText notice;
+  if (line.size() <= 4 && lastFailure_ && lastFailure_->revision == store.revision()) {
+    start = std::min(lastFailure_->line.value_or(0), last);
+    notice = lastFailure_->message;
+  } else if (line.size() > 4) {
     const TText e = trimSpaces(skip(5, line));
     if (TVariable::getType(e) != 1) {
       printBetweenBlankRows(u"Requires a valid line number.");
@@ -73,7 +80,9 @@ void TEditorSystem::commandEdit(const TText& line) {
       return;
     }
   }
-  openMode(std::make_unique<TFullScreenEditor>(*fs, platform_, store, lastSave, static_cast<int32_t>(start)));
+  openMode(std::make_unique<TFullScreenEditor>(
+      *fs, platform_, store, lastSave, static_cast<int32_t>(start), std::move(notice),
+      [this](std::span<const TText> lines) { return editorFindings(lines); }));
 }
 
 void TEditorSystem::takeControlKeys() {

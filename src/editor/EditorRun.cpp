@@ -4,9 +4,11 @@
 
 #include "compiler/Check.h"
 #include "editor/Editor.h"
+#include "editor/FullScreenEditor.h"
 #include "machine/Runner.h"
 #include "values/MemoryBudget.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -29,6 +31,12 @@ constexpr TPredefined colourConstants[] = {
     {u"COLORDARKGREY", 0x404040},     {u"COLORPASTELBLUE", 0xD0D1F0},   {u"COLORPASTELGREEN", 0xD1F0D0},
     {u"COLORPASTELYELLOW", 0xEFEFCF}, {u"COLORPASTELRED", 0xF0D0D1},
 };
+
+// A message and the row printed after it, as EDIT's title bar shows them:
+// the row starts a piece of its own.
+TText withRow(const TText& message, const TText& row) {
+  return row.empty() ? message : message + TFullScreenEditor::pieceBreak + row;
+}
 
 }  // namespace
 
@@ -59,14 +67,21 @@ void TEditorSystem::commandRun(bool autosave) {
     compiler->linker();
   }
   if (compiler->error.empty()) {
+    lastFailure_.reset();
     startRun();
     return;
   }
   blankRow();
   fs->txprintlnwrap(compiler->error);
+  if (!compiler->errorRow.empty()) fs->txprintlnwrap(compiler->errorRow);
   blankRow();
+  rememberFailure(compiler->errorLine, withRow(compiler->error, compiler->errorRow));
   compiler->releaseProgram();
   presentText();
+}
+
+void TEditorSystem::rememberFailure(std::optional<int32_t> line, TText message) {
+  lastFailure_ = TFailure{line, std::move(message), store.revision()};
 }
 
 // The findings, then the message RUN would stop at; the program, its
@@ -80,14 +95,34 @@ void TEditorSystem::commandCheck() {
   }
   const std::vector<TFinding> findings = checkProgram(store.lines());
   for (const TFinding& finding : findings) fs->txprintlnwrap(findingRow(finding));
-  compiler->compile(store.lines(), *data, *fs);
-  if (compiler->error.empty()) compiler->linker();
-  const TText error = std::exchange(compiler->error, TText());
-  compiler->releaseProgram();
-  if (!error.empty()) fs->txprintlnwrap(error);
-  if (findings.empty() && error.empty()) print(u"No problems found.");
+  const TTrialBuild build = trialBuild(store.lines());
+  if (!build.error.empty()) fs->txprintlnwrap(build.error);
+  const bool rowListed = std::any_of(findings.begin(), findings.end(),
+                                     [&](const TFinding& finding) { return findingRow(finding) == build.row; });
+  if (!build.row.empty() && !rowListed) fs->txprintlnwrap(build.row);
+  if (findings.empty() && build.error.empty()) print(u"No problems found.");
   blankRow();
   presentText();
+}
+
+TEditorSystem::TTrialBuild TEditorSystem::trialBuild(std::span<const TText> lines) {
+  compiler->compile(lines, *data, *fs);
+  if (compiler->error.empty()) compiler->linker();
+  TTrialBuild build{std::exchange(compiler->error, TText()), std::exchange(compiler->errorRow, TText()),
+                    std::exchange(compiler->errorLine, std::nullopt)};
+  compiler->releaseProgram();
+  return build;
+}
+
+std::vector<TFinding> TEditorSystem::editorFindings(std::span<const TText> lines) {
+  std::vector<TFinding> findings = checkProgram(lines);
+  const TTrialBuild build = trialBuild(lines);
+  if (!build.line) return findings;
+  const auto at = std::lower_bound(findings.begin(), findings.end(), *build.line,
+                                   [](const TFinding& finding, int32_t line) { return finding.line < line; });
+  if (at != findings.end() && at->line == *build.line) return findings;
+  findings.insert(at, TFinding{*build.line, withRow(build.error, build.row)});
+  return findings;
 }
 
 void TEditorSystem::startRun() {
@@ -102,11 +137,18 @@ void TEditorSystem::startRun() {
   fs->validMaps.fill(-1);
   data->now = 0;
   data->runerror.clear();
+  data->runerrorRow.clear();
   blankRow();
   presentText();
   fs->saveLastScreen();
   runner_->load(compiler->prg);
   prgRunning = true;
+}
+
+// On a row of its own, wherever the program left the cursor.
+void TEditorSystem::printStoppedAt(std::optional<int32_t> line) {
+  if (fs->cursorX > 0) blankRow();
+  print(line ? u"STOPPED AT LINE " + decimal(*line) + u"." : TText(u"STOPPED AT THE END OF THE PROGRAM."));
 }
 
 void TEditorSystem::loadVars() {
@@ -117,13 +159,28 @@ void TEditorSystem::loadVars() {
   }
 }
 
-void TEditorSystem::prgExit() {
+std::optional<int32_t> TEditorSystem::runningLine() const {
+  if (data->now < 0 || data->now >= data->codes || static_cast<size_t>(data->now) >= compiler->prg.size()) {
+    return std::nullopt;
+  }
+  const int32_t line = compiler->prg[static_cast<size_t>(data->now)]->ln;
+  if (line < 0 || line >= store.count()) return std::nullopt;
+  return line;
+}
+
+void TEditorSystem::prgExit(TRunEnd end) {
   memory::endRun();
   prgRunning = false;
   data->timing = TProgramData::defaultTiming;
   fs->displayMode = 0;
   fs->clearMapPixel();
-  if (!data->runerror.empty()) fs->txprintlnwrap(data->runerror);
+  if (!data->runerror.empty()) {
+    fs->txprintlnwrap(data->runerror);
+    if (!data->runerrorRow.empty()) fs->txprintlnwrap(data->runerrorRow);
+    rememberFailure(runningLine(), withRow(data->runerror, data->runerrorRow));
+  } else if (end == TRunEnd::escape) {
+    printStoppedAt(runningLine());
+  }
   data->switchValue.reset();
   data->switchStack.clear();
   data->switchStack.shrink_to_fit();

@@ -22,18 +22,47 @@ char16_t typedCharacter(const TKeyEvent& key) {
   return ch >= 32 ? upperCased(ch) : 0;
 }
 
+bool hasSpaceAtAnEnd(const TText& line) { return !line.empty() && (line.front() == u' ' || line.back() == u' '); }
+
+// `notice` in rows of whole words that fit the title bar (a longer word is
+// cut); a pieceBreak starts a new row.
+std::vector<TText> piecesOf(TTextView notice) {
+  std::vector<TText> pieces;
+  for (size_t start = 0; start <= notice.size();) {
+    const size_t end = std::min(notice.find(TFullScreenEditor::pieceBreak, start), notice.size());
+    TText piece;
+    for (const TText& word : TFullscreen::wrap(notice.substr(start, end - start))) {
+      if (!piece.empty() && piece.size() + 1 + word.size() > static_cast<size_t>(textColumns)) {
+        pieces.push_back(std::move(piece));
+        piece.clear();
+      }
+      if (!piece.empty()) piece += u' ';
+      piece += word;
+    }
+    pieces.push_back(std::move(piece));
+    start = end + 1;
+  }
+  return pieces;
+}
+
 }  // namespace
 
 TFullScreenEditor::TFullScreenEditor(TFullscreen& fs, TPlatform& platform, TProgramStore& program, TText name,
-                                     int32_t line)
-    : fs_(fs), platform_(platform), program_(program), name_(std::move(name)) {
+                                     int32_t line, TText notice, TProgramCheck check)
+    : fs_(fs),
+      platform_(platform),
+      program_(program),
+      name_(std::move(name)),
+      message_(std::move(notice)),
+      check_(std::move(check)) {
   moveTo(std::clamp(line, 0, lastLine()), 0);
+  recheck();
 }
 
 void TFullScreenEditor::leaving() {
   for (int32_t i = 0; i < program_.count(); ++i) {
     const TText& line = program_.line(i);
-    if (!line.empty() && (line.front() == u' ' || line.back() == u' ')) program_.replace(i, keptForm(line));
+    if (hasSpaceAtAnEnd(line)) program_.replace(i, keptForm(line));
   }
 }
 
@@ -67,6 +96,7 @@ bool TFullScreenEditor::replace(int32_t first, int32_t count, std::vector<TText>
     return false;
   }
   if (record) remember(first, std::move(before), added);
+  moveFindings(first, count, added);
   changed_ = true;
   return true;
 }
@@ -91,6 +121,74 @@ void TFullScreenEditor::replaceLine(TText newText) {
   std::vector<TText> before;
   before.push_back(std::move(old));
   remember(line_, std::move(before), 1);
+}
+
+// ---------------------------------------------------------------- the marks
+
+namespace {
+
+bool before(const TFinding& finding, int32_t line) { return finding.line < line; }
+
+}  // namespace
+
+void TFullScreenEditor::moveFindings(int32_t first, int32_t count, int32_t added) {
+  const auto gone = std::lower_bound(findings_.begin(), findings_.end(), first, before);
+  const auto below = findings_.erase(gone, std::lower_bound(gone, findings_.end(), first + count, before));
+  if (added == count) return;
+  for (auto finding = below; finding != findings_.end(); ++finding) finding->line += added - count;
+}
+
+void TFullScreenEditor::recheckWhenQuiet() {
+  const uint64_t revision = program_.revision();
+  if (revision == checkedRevision_) return;
+  if (revision != seenRevision_) {
+    seenRevision_ = revision;
+    quietTicks_ = 0;
+    return;
+  }
+  if (++quietTicks_ >= recheckAfterTicks) recheck();
+}
+
+// The lines are checked as they are kept once the editor is left.
+void TFullScreenEditor::recheck() {
+  checkedRevision_ = seenRevision_ = program_.revision();
+  if (!check_) return;
+  const std::span<const TText> lines = program_.lines();
+  if (std::none_of(lines.begin(), lines.end(), hasSpaceAtAnEnd)) {
+    findings_ = check_(lines);
+    return;
+  }
+  std::vector<TText> kept;
+  kept.reserve(lines.size());
+  for (const TText& line : lines) kept.push_back(keptForm(line));
+  findings_ = check_(kept);
+}
+
+bool TFullScreenEditor::hasFinding(int32_t line) const {
+  const auto at = std::lower_bound(findings_.begin(), findings_.end(), line, before);
+  return at != findings_.end() && at->line == line;
+}
+
+TText TFullScreenEditor::findingsOf(int32_t line) const {
+  TText notice;
+  for (auto at = std::lower_bound(findings_.begin(), findings_.end(), line, before);
+       at != findings_.end() && at->line == line; ++at) {
+    if (!notice.empty()) notice += pieceBreak;
+    notice += at->message;
+  }
+  return notice;
+}
+
+// A new notice starts at its first piece.
+TText TFullScreenEditor::pieceOf(const TText& notice) {
+  if (notice != shownNotice_) {
+    shownNotice_ = notice;
+    pieces_ = piecesOf(notice);
+    noticeTicks_ = 0;
+  }
+  const size_t piece = static_cast<size_t>(noticeTicks_ / ticksPerPiece) % pieces_.size();
+  noticeTicks_ = (noticeTicks_ + 1) % (ticksPerPiece * static_cast<int32_t>(pieces_.size()));
+  return pieces_[piece];
 }
 
 // ---------------------------------------------------------------- the cursor
@@ -374,10 +472,14 @@ void TFullScreenEditor::goToLine() {
 
 // ---------------------------------------------------------------- drawing
 
-TText TFullScreenEditor::title() const {
+// A message, or else the cursor's line's finding, takes the place of the
+// name and the cursor's place.
+TText TFullScreenEditor::title() {
   if (prompt_ == TPrompt::find) return u"FIND: " + promptText_;
   if (prompt_ == TPrompt::line) return u"GO TO LINE: " + promptText_;
-  if (!message_.empty()) return message_;
+  const TText notice = message_.empty() ? findingsOf(line_) : message_;
+  if (!notice.empty()) return pieceOf(notice);
+  shownNotice_.clear();
   TText where = u"LINE " + decimal(line_) + u"/" + decimal(program_.count()) + u" COL " + decimal(column_ + 1);
   if (overwrite_) where += u" OVR";
   if (changed_) where += u" *";
@@ -389,13 +491,12 @@ TText TFullScreenEditor::title() const {
 }
 
 void TFullScreenEditor::draw() {
-  drawBar(fs_, titleRow, title());
+  recheckWhenQuiet();
+  const TText bar = title();
+  drawBar(fs_, titleRow, bar);
   drawContent();
   drawBar(fs_, keyBarRow, keyBar);
-  if (prompt_ != TPrompt::none) {
-    const TText shown = title();
-    reverseCell(fs_, static_cast<int32_t>(shown.size()), titleRow);
-  }
+  if (prompt_ != TPrompt::none) reverseCell(fs_, static_cast<int32_t>(bar.size()), titleRow);
 }
 
 void TFullScreenEditor::drawContent() {
@@ -411,7 +512,10 @@ void TFullScreenEditor::drawContent() {
     }
     const TText& whole = text(line);
     const TTextView shown = static_cast<size_t>(left_) < whole.size() ? TTextView(whole).substr(static_cast<size_t>(left_)) : TTextView();
-    drawRow(fs_, y, zeroPadded(line, static_cast<size_t>(width)) + u" " + TText(shown.substr(0, static_cast<size_t>(textColumns - left))));
+    const bool found = hasFinding(line);
+    drawRow(fs_, y, zeroPadded(line, static_cast<size_t>(width)) + (found ? markGlyph : u' ') +
+                        TText(shown.substr(0, static_cast<size_t>(textColumns - left))));
+    if (found) reverseCell(fs_, width, y);
     if (markAnchor_ && line >= markFirst && line <= markLast) {
       reverseRow(fs_, y);
     }

@@ -33,6 +33,9 @@ int32_t TInstructionBITMAPLOAD::step(int32_t now) {
     const TTundrixBitMap bitmap(data->workFolder, name);
     if (!bitmap.error.empty()) {
       fail(bitmap.error);
+      if (bitmap.error == TTundrixBitMap::notFound) {
+        data->runerrorRow = u"LINE " + decimal(ln) + u": NO FILE CALLED " + name + u".bmp.";
+      }
     } else if (bitmap.head.size < 3) {
       fail(u"INVALID BITMAP.");
     } else {

@@ -54,6 +54,9 @@ class TProgramData {
   int32_t repeatRoom = 0;
   int32_t repeated = 0;
   TText runerror;
+  // For a run error whose message names no line: a row of its own after
+  // it that names the line and why, "LINE n: ...". Empty otherwise.
+  TText runerrorRow;
   std::filesystem::path workFolder;  // where a running program's files live; set by the editor
   std::optional<TVariable> switchValue;
   TVarTable vars;

@@ -321,6 +321,30 @@ TEST_F(BitmapLoad, AFailureLeavesArrayAndWidthAndGivesResultZero) {
   }
 }
 
+// Only a missing file gets the row after the message that names the line
+// and the file looked for.
+TEST_F(BitmapLoad, AMissingFileIsNamedWithItsLineOnARowOfItsOwn) {
+  write("SHORT.bmp", Bytes(34, 0));
+  const struct {
+    const char16_t* filename;
+    const char16_t* row;
+  } cases[] = {
+      {u"NOPE", u"LINE 12: NO FILE CALLED NOPE.bmp."},
+      {u"SHORT", u""},
+      {u"MY_PIC", u""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(narrow(c.filename));
+    data.runerror.clear();
+    data.runerrorRow.clear();
+    put(u"PIC", TVariable(int64_t{5}));
+    linkArray(u"PIC");
+    load(c.filename);
+    EXPECT_FALSE(data.runerror.empty());
+    EXPECT_EQ(data.runerrorRow, c.row);
+  }
+}
+
 TEST_F(BitmapLoad, ArrayMustLinkToALiveVariable) {
   write("PIC.bmp", bitmapFile(1, 1, {red}));
   put(u"ARRAY", TVariable(int64_t{1}));  // a literal: no sender

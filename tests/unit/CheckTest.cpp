@@ -141,6 +141,14 @@ TEST_F(CheckCommandTest, ALinkErrorFollowsTheFindings) {
                   "LOOP'S VARIABLE - NEXT I?", "CALL NEXT CANNOT FIND SUB DECLARATION.", "LINE 2.", ""}));
 }
 
+// The row RUN prints after a count that does not agree is one CHECK has
+// printed already: it is not printed twice.
+TEST_F(CheckCommandTest, ACountThatDoesNotAgreeNamesItsLineOnce) {
+  setProgram({u"IF A", u"ENDIF", u"ENDIF"});
+  EXPECT_EQ(rowsAfter(u"CHECK"),
+            (Rows{"", "", "LINE 2: ENDIF HAS NO IF ABOVE IT.", "MISMATCHED COUNT OF IF/ENDIF PAIRS.", ""}));
+}
+
 TEST_F(CheckCommandTest, ACompileErrorAloneIsShown) {
   setProgram({u"X = 1..2"});
   EXPECT_EQ(rowsAfter(u"CHECK"), (Rows{"", "", "1..2 NOT UNDERSTOOD.", ""}));

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -602,6 +603,50 @@ TEST_F(CompilerTest, LinkerStartsWithoutTheLastMessage) {
   compiler.linker();
   EXPECT_EQ(error(), "");
   EXPECT_EQ(as<TInstructionIF>(0)->jump, 1);
+}
+
+// The line an error is about: the failing line of a compile, the linked
+// instruction's line of a search, and for counts that differ, the line out
+// of pair as the lines read (blocks nested, NEXT by name), named on a row of
+// its own after the message, which stays as it was.
+TEST_F(CompilerTest, AnErrorKnowsItsLineAndACountThatDiffersNamesOne) {
+  const struct {
+    std::vector<std::string> program;
+    std::string message;
+    std::optional<int32_t> line;
+    std::string row;
+  } cases[] = {
+      {{"IF A", "ENDIF", "ENDIF"}, "MISMATCHED COUNT OF IF/ENDIF PAIRS.", 2, "LINE 2: ENDIF HAS NO IF ABOVE IT."},
+      // Both IFs take the one ENDIF; read nested, the first is left open.
+      {{"IF A", "IF B", "X = 1", "ENDIF"}, "MISMATCHED COUNT OF IF/ENDIF PAIRS.", 0, "LINE 0: IF HAS NO ENDIF BELOW IT."},
+      {{"IFNOT A", "ENDIFNOT", "REM", "ENDIFNOT"}, "MISMATCHED COUNT OF IFNOT/ENDIFNOT PAIRS.", 3,
+       "LINE 3: ENDIFNOT HAS NO IFNOT ABOVE IT."},
+      {{"REPEAT", "REPEAT", "UNTIL X"}, "MISMATCHED COUNT OF REPEAT/UNTIL PAIRS.", 0,
+       "LINE 0: REPEAT HAS NO UNTIL BELOW IT."},
+      {{"SWITCH X", "CASE 1", "ENDSWITCH", "ENDSWITCH"}, "MISMATCHED COUNT OF SWITCH/ENDSWITCH PAIRS.", 3,
+       "LINE 3: ENDSWITCH HAS NO SWITCH ABOVE IT."},
+      {{"FOR I = 1 TO 2", "FOR J = 1 TO 2", "NEXT J"}, "MISMATCHED COUNT OF FOR/NEXT PAIRS.", 0,
+       "LINE 0: FOR I HAS NO NEXT I BELOW IT."},
+      // NEXT pairs by name, not by place: the inner FOR is closed.
+      {{"FOR I = 1 TO 2", "FOR J = 1 TO 2", "NEXT I"}, "MISMATCHED COUNT OF FOR/NEXT PAIRS.", 1,
+       "LINE 1: FOR J HAS NO NEXT J BELOW IT."},
+      {{"FOR I = 1 TO 2", "NEXT I", "NEXT I"}, "MISMATCHED COUNT OF FOR/NEXT PAIRS.", 2,
+       "LINE 2: NEXT I HAS NO FOR I ABOVE IT."},
+      {{"WHILE X", "ENDWHILE", "ENDWHILE"}, "MISMATCHED COUNT OF WHILE/ENDWHILE PAIRS.", 2,
+       "LINE 2: ENDWHILE HAS NO WHILE ABOVE IT."},
+      {{"REM", "ENDIF", "IF A"}, "ENDIF not found. Line 2.", 2, ""},
+      {{"FOR I=1 TO 2", "NEXT I", "FOR J=1 TO 2", "NEXT I"}, "FOR J cannot find NEXT. Line 2.", 2, ""},
+      {{"PRINTLINE 1", "X = 1..2"}, "1..2 not understood.", 1, ""},
+      {{"REM", "REM", "IF X=1"}, syntaxError + "2.", 2, ""},
+      {{"IF A", "ENDIF"}, "", std::nullopt, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program.back());
+    build(c.program);
+    EXPECT_EQ(error(), c.message);
+    EXPECT_EQ(compiler.errorLine, c.line);
+    EXPECT_EQ(narrow(compiler.errorRow), c.row);
+  }
 }
 
 // A long program with partners far apart, nested blocks and many calls:

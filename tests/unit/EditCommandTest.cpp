@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,26 @@ namespace {
 
 using Rows = std::vector<std::string>;
 using testing::fileBytes;
+
+// A 24-bit bitmap file of one red pixel: the headers, then a row of three
+// bytes and one of fill.
+std::string oneRedPixelBitmap() {
+  std::string file(58, '\0');
+  const auto put = [&file](size_t at, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) file[at + static_cast<size_t>(i)] = static_cast<char>(value >> (8 * i) & 0xFF);
+  };
+  file[0] = 'B';
+  file[1] = 'M';
+  put(2, 58, 4);
+  put(10, 54, 4);
+  put(14, 40, 4);
+  put(18, 1, 4);
+  put(22, 1, 4);
+  put(26, 1, 2);
+  put(28, 24, 2);
+  put(56, 0xFF, 1);
+  return file;
+}
 
 class EditCommandTest : public testing::TypingFixture<> {
  protected:
@@ -32,7 +54,108 @@ class EditCommandTest : public testing::TypingFixture<> {
     tick();
     platform.held.clear();
   }
+
+  void runToEnd() {
+    enter(u"RUN");
+    for (int n = 0; n < 1000 && editor->prgRunning; ++n) tick();
+    ASSERT_FALSE(editor->prgRunning);
+  }
+
+  // EDIT typed: the line it opens at and its title bar.
+  std::pair<int32_t, std::string> opened(const std::u16string& command) {
+    enter(command);
+    if (fullScreenEditor() == nullptr) return {-1, ""};
+    return {fullScreenEditor()->line(), row(0)};
+  }
 };
+
+// ---------------------------------------------------------------- after a failed run
+
+TEST_F(EditCommandTest, AfterARunErrorABareEditOpensAtTheFailingLineWithTheError) {
+  setProgram({u"REM", u"INDEX = 4", u"SCREENSAVE"});
+  runToEnd();
+  EXPECT_EQ(opened(u"EDIT"), std::make_pair(2, std::string("INDEX OUT OF RANGE. LINE 2.")));
+  press({vk::left});
+  EXPECT_EQ(row(0).substr(0, 11), "NEW PROGRAM") << "gone at the first key";
+  escape();
+  EXPECT_EQ(opened(u"EDIT 1"), std::make_pair(1, std::string("NEW PROGRAM") + std::string(15, ' ') + "LINE 1/3 COL 1"))
+      << "EDIT n opens where it says";
+  escape();
+  EXPECT_EQ(opened(u"EDIT").first, 2) << "again, while the program is as it was";
+  escape();
+  enter(u"0 REM CHANGED");
+  EXPECT_EQ(opened(u"EDIT").first, 0) << "a changed program opens at the top";
+}
+
+// A compile or link error opens at its line too; a message that names no
+// line shows the line it is about as its next piece.
+TEST_F(EditCommandTest, AfterACompileOrLinkErrorABareEditOpensAtItsLine) {
+  setProgram({u"PRINTLINE 1", u"FOR I = 1 TO 2", u"PRINTLINE I"});
+  enter(u"RUN");
+  ASSERT_FALSE(editor->prgRunning);
+  EXPECT_EQ(opened(u"EDIT"), std::make_pair(1, std::string("MISMATCHED COUNT OF FOR/NEXT PAIRS.")));
+  tick(TFullScreenEditor::ticksPerPiece);
+  EXPECT_EQ(row(0), "LINE 1: FOR I HAS NO NEXT I BELOW IT.");
+}
+
+// A run error that came from outside the program (a file that was missing)
+// is forgotten once the same program runs well.
+TEST_F(EditCommandTest, ARunThatGoesWellForgetsTheFailure) {
+  setProgram({u"REM", u"FILENAME = \"PIC\"", u"A = 0", u"ARRAY = A", u"BITMAPLOAD"});
+  runToEnd();
+  EXPECT_EQ(opened(u"EDIT").first, 4);
+  escape();
+  std::ofstream(editor->workFolder / "PIC.bmp", std::ios::binary) << oneRedPixelBitmap();
+  runToEnd();
+  EXPECT_EQ(opened(u"EDIT").first, 0);
+}
+
+// Beginners' mistakes that the language passes over in silence, and the
+// lines EDIT marks for them.
+TEST_F(EditCommandTest, EveryMistakeCheckNamesIsMarkedOnItsLine) {
+  const struct {
+    std::vector<std::u16string> program;
+    std::vector<int> marked;
+  } cases[] = {
+      {{u"PRINTLNE \"HI\""}, {0}},
+      {{u"Y = 2", u"X = Y + 1"}, {1}},
+      {{u"PLAYER1 = 5", u"PRINTLINE PLAYER1"}, {0, 1}},
+      {{u"X = 7", u"IF X>5", u"ENDIF"}, {1}},
+      {{u"X = 5", u"IF X = 5", u"ENDIF"}, {1}},
+      {{u"FOR I = 1 TO 10 STEP 2", u"NEXT I"}, {0}},
+      {{u"PRINTLINE \"SCORE \" + SCORE"}, {0}},
+      {{u"FOR I = 1 TO 3", u"NEXT"}, {0, 1}},
+      {{u"SUB HELLO", u"PRINTLINE 1"}, {0}},
+      {{u"GOTO 10", u"INPUT NAME"}, {0, 1}},
+      {{u"PRINTLINE 1", u"ENDIF"}, {1}},
+      {{u"X = 1", u"PRINTLINE X"}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(narrow(c.program.back()));
+    setProgram(c.program);
+    enter(u"EDIT");
+    std::vector<int> marked;
+    for (int line = 0; line < static_cast<int>(c.program.size()); ++line) {
+      if (row(line + 1)[1] == '!') marked.push_back(line);
+    }
+    EXPECT_EQ(marked, c.marked);
+    escape();
+  }
+}
+
+// The marks are CHECK's findings and the error RUN would stop at, on its
+// line when CHECK names that line not already.
+TEST_F(EditCommandTest, TheMarksIncludeTheErrorRunWouldStopAt) {
+  setProgram({u"PRINTLINE 1", u"QQQQ", u"PRINTLNE 2"});
+  enter(u"EDIT");
+  EXPECT_EQ(row(1), "0 PRINTLINE 1");
+  EXPECT_EQ(row(2), "1!QQQQ");
+  EXPECT_EQ(row(3), "2!PRINTLNE 2");
+  press({vk::down});
+  EXPECT_EQ(row(0), "CALL QQQQ CANNOT FIND SUB DECLARATION.");
+  press({vk::down});
+  EXPECT_EQ(row(0), "PRINTLNE IS NOT AN INSTRUCTION -");
+}
 
 TEST_F(EditCommandTest, EditOpensAtAValidLinePosition) {
   const struct {
@@ -54,7 +177,7 @@ TEST_F(EditCommandTest, EditOpensAtAValidLinePosition) {
     SCOPED_TRACE(narrow(c.line));
     TearDown();
     SetUp();
-    setProgram({u"A", u"B", u"C"});
+    setProgram({u"REM A", u"REM B", u"REM C"});
     if (c.opensAt < 0) {
       EXPECT_EQ(rowsAfter(c.line), messageRows(c.message));
       EXPECT_EQ(editor->mode(), nullptr);

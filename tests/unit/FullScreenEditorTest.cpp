@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,6 +14,7 @@
 
 #include "FakePlatform.h"
 #include "ScreenText.h"
+#include "compiler/Check.h"
 #include "editor/FullScreenEditor.h"
 #include "hosts/headless/Script.h"
 #include "machine/ProgramStore.h"
@@ -37,6 +39,22 @@ class FullScreenEditorTest : public ::testing::Test {
     store.assign(Lines(lines));
     editor = std::make_unique<TFullScreenEditor>(fs, platform, store, name, line);
     editor->draw();
+  }
+
+  // With CHECK's findings as the marks; `checks` counts the checks.
+  void openChecked(const Lines& lines, int32_t line = 0, const std::u16string& notice = u"") {
+    store.assign(Lines(lines));
+    editor = std::make_unique<TFullScreenEditor>(fs, platform, store, u"", line, notice,
+                                                 [this](std::span<const TText> program) {
+                                                   ++checks;
+                                                   return checkProgram(program);
+                                                 });
+    editor->draw();
+  }
+
+  // Ticks without a key: the editor draws.
+  void idle(int ticks) {
+    for (int n = 0; n < ticks; ++n) editor->draw();
   }
 
   TModeNext key(int k, bool shift = false, bool control = false, std::optional<uint8_t> typed = std::nullopt) {
@@ -108,6 +126,7 @@ class FullScreenEditorTest : public ::testing::Test {
   TFullscreen fs{platform};
   TProgramStore store;
   std::unique_ptr<TFullScreenEditor> editor;
+  int checks = 0;
 };
 
 // ---------------------------------------------------------------- the screen
@@ -659,6 +678,114 @@ TEST_F(FullScreenEditorTest, TheLastFreeLineCanBeFilled) {
   EXPECT_EQ(store.count(), TProgramStore::maxLines);
   EXPECT_EQ(row(0), "MAXIMUM LINES REACHED.");
   EXPECT_EQ(row(20), "9999 LAST");
+}
+
+// ---------------------------------------------------------------- the marks
+
+const Lines beginnersLines = {u"PRINTLINE \"HI\"", u"PRINTLNE \"HI\"", u"X = 1", u"PLAYER1 = 5"};
+constexpr int ticksPerPiece = TFullScreenEditor::ticksPerPiece;
+
+TEST_F(FullScreenEditorTest, TheLinesCheckNamesAreMarkedWithoutMovingTheirText) {
+  openChecked(beginnersLines);
+  EXPECT_EQ(row(1), "0 PRINTLINE \"HI\"");
+  EXPECT_EQ(row(2), "1!PRINTLNE \"HI\"");
+  EXPECT_EQ(row(3), "2 X = 1");
+  EXPECT_EQ(row(4), "3!PLAYER1 = 5");
+  EXPECT_EQ(reversedContent(), (std::vector<Cell>{Cell(2, 1), Cell(1, 2), Cell(1, 4)})) << "the cursor and the marks";
+  EXPECT_EQ(row(0), titleOf("NEW PROGRAM", "LINE 0/4 COL 1"));
+
+  key(vk::down);
+  EXPECT_EQ(row(0), "PRINTLNE IS NOT AN INSTRUCTION -") << "the finding in place of the name and the place";
+  key(vk::down);
+  EXPECT_EQ(row(0), titleOf("NEW PROGRAM", "LINE 2/4 COL 1"));
+
+  shift(vk::down);
+  EXPECT_EQ(row(4), "3!PLAYER1 = 5");
+  EXPECT_FALSE(reversed(1, 4)) << "on a marked line the mark is shown the other way round";
+  EXPECT_TRUE(reversed(3, 4));
+}
+
+// A finding wider than the bar is shown a piece of whole words at a time,
+// each for a while, round and round; another line's starts at its beginning.
+TEST_F(FullScreenEditorTest, AFindingWiderThanTheTitleBarTakesTurnsInPieces) {
+  openChecked(beginnersLines, 3);
+  const std::string first = "PLAYER1 IS NOT A NAME: NAMES ARE LETTERS";
+  const std::string second = "ONLY, SO THE LINE DOES NOTHING.";
+  EXPECT_EQ(row(0), first);
+  idle(ticksPerPiece - 1);
+  EXPECT_EQ(row(0), first) << "for as many ticks as a piece is shown";
+  idle(1);
+  EXPECT_EQ(row(0), second);
+  idle(ticksPerPiece);
+  EXPECT_EQ(row(0), first) << "round again";
+  idle(ticksPerPiece);
+  key(vk::up);
+  key(vk::up);
+  EXPECT_EQ(row(0), "PRINTLNE IS NOT AN INSTRUCTION -") << "line 1's finding from its first piece";
+  idle(ticksPerPiece);
+  EXPECT_EQ(row(0), "PRINTLINE?");
+  key(vk::down);
+  key(vk::down);
+  EXPECT_EQ(row(0), first) << "back on line 3 its finding starts again";
+}
+
+// Typing never waits for a check: the marks are found again once the
+// program has gone unchanged for a while; until then a changed line keeps
+// its mark.
+TEST_F(FullScreenEditorTest, MarksAreFoundAgainOnceTypingPauses) {
+  openChecked({u"REM", u"PRINTLNE \"HI\""}, 1);
+  EXPECT_EQ(checks, 1);
+  goTo(1, 6);
+  type("I");
+  idle(TFullScreenEditor::recheckAfterTicks - 1);
+  EXPECT_EQ(store.line(1), u"PRINTLINE \"HI\"");
+  EXPECT_EQ(row(2), "1!PRINTLINE \"HI\"");
+  EXPECT_EQ(checks, 1) << "no check while the keys come";
+  idle(1);
+  EXPECT_EQ(checks, 2);
+  EXPECT_EQ(row(2), "1 PRINTLINE \"HI\"");
+  EXPECT_EQ(row(0), titleOf("NEW PROGRAM", "LINE 1/2 COL 8 *"));
+  idle(5 * TFullScreenEditor::recheckAfterTicks);
+  EXPECT_EQ(checks, 2) << "nothing changed since";
+
+  // The lines are checked as they are kept: spaces at their ends go.
+  key(vk::home);
+  type(" ");
+  idle(TFullScreenEditor::recheckAfterTicks + 1);
+  EXPECT_EQ(checks, 3);
+  EXPECT_EQ(row(2), "1  PRINTLINE \"HI\"");
+}
+
+// Until the next check, lines that come or go take the marks below them
+// along at once, and a line that gave way to others loses its mark.
+TEST_F(FullScreenEditorTest, MarksFollowTheirLinesWhenLinesComeOrGo) {
+  openChecked({u"REM A", u"PRINTLNE 1", u"REM B", u"GOTO 10"});
+  key(vk::enter);
+  EXPECT_EQ(row(3), "2!PRINTLNE 1");
+  EXPECT_EQ(row(5), "4!GOTO 10");
+  key(vk::down);
+  ctrl('Y');
+  EXPECT_EQ(row(3), "2 REM B");
+  EXPECT_EQ(row(4), "3!GOTO 10");
+  ctrl('Z');
+  EXPECT_EQ(row(3), "2 PRINTLNE 1") << "put back, it waits for the check";
+  EXPECT_EQ(row(5), "4!GOTO 10");
+  idle(TFullScreenEditor::recheckAfterTicks + 1);
+  EXPECT_EQ(row(3), "2!PRINTLNE 1");
+}
+
+// What the editor opens with (a failed run's message) stays in the title
+// bar until the first key; a row of its own after the message is a piece
+// of its own.
+TEST_F(FullScreenEditorTest, ANoticeStaysInTheTitleBarUntilTheFirstKey) {
+  openChecked({u"REM", u"FILENAME = \"X\"", u"BITMAPLOAD"}, 2,
+              u"BITMAP FILE NOT FOUND.\nLINE 2: NO FILE CALLED X.bmp.");
+  EXPECT_EQ(cursor(), Cell(0, 2));
+  EXPECT_EQ(row(0), "BITMAP FILE NOT FOUND.");
+  idle(ticksPerPiece);
+  EXPECT_EQ(row(0), "LINE 2: NO FILE CALLED X.BMP.");
+  key(vk::insert);
+  EXPECT_EQ(row(0), titleOf("NEW PROGRAM", "LINE 2/3 COL 1 OVR"));
 }
 
 }  // namespace

@@ -102,7 +102,7 @@ TEST_F(RunTest, CompileAndLinkErrorsArePrintedBetweenBlankRowsAndNothingRuns) {
        {"SYNTAX ERROR. (POSSIBLE USE OF RESERVED", "WORD AS VARIABLE.) LINE 1."}},
       {{u"X = 1..2"}, false, {"1..2 NOT UNDERSTOOD."}},
       {{u"PRINTLINE \"NEVER\"", u"DRAW"}, true, {"CALL DRAW CANNOT FIND SUB DECLARATION.", "LINE 1."}},
-      {{u"IF A", u"ENDIF", u"ENDIF"}, true, {"MISMATCHED COUNT OF IF/ENDIF PAIRS."}},
+      {{u"IF A", u"ENDIF", u"ENDIF"}, true, {"MISMATCHED COUNT OF IF/ENDIF PAIRS.", "LINE 2: ENDIF HAS NO IF ABOVE IT."}},
       // The second NEXT I closes FOR I again; FOR J is left open.
       {{u"FOR I=1 TO 2", u"NEXT I", u"FOR J=1 TO 2", u"NEXT I"}, true, {"FOR J CANNOT FIND NEXT. LINE 2."}},
   };
@@ -246,7 +246,41 @@ TEST_F(RunTest, EscapeHeldAtATickStartEndsTheRunAndNothingElseRuns) {
   EXPECT_FALSE(editor->prgRunning);
   EXPECT_EQ(data().now, 241);
   EXPECT_EQ(platform.presents, 0) << "the next tick presents";
-  EXPECT_EQ(rowsFrom(outputRow), editorReady);
+  EXPECT_EQ(rowsFrom(outputRow), joined({"STOPPED AT LINE 241."}, editorReady));
+}
+
+// The row names the line of the instruction that would have run next, on a
+// row of its own wherever the program left the cursor.
+TEST_F(RunTest, EscapeSaysWhereItStoppedTheProgram) {
+  const struct {
+    std::vector<std::u16string> program;
+    int ticks;
+    std::vector<std::string> rows;
+  } cases[] = {
+      // Each PRINT ends a slice: after two ticks the first has printed and the second is next.
+      {{u"PRINT \"A\"", u"PRINT \"B\""}, 2, {"A", "STOPPED AT LINE 1."}},
+      // 241 instructions fill the first slice: the closing EXIT is next.
+      {repeated(u"X = 1", 241), 1, {"STOPPED AT THE END OF THE PROGRAM."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program.size());
+    startRun(c.program);
+    tick(c.ticks);
+    platform.held = {vk::escape};
+    tick();
+    platform.held.clear();
+    EXPECT_FALSE(editor->prgRunning);
+    EXPECT_EQ(rowsFrom(outputRow), joined(c.rows, editorReady));
+  }
+}
+
+TEST_F(RunTest, AMissingBitmapIsNamedOnTheRowAfterTheMessage) {
+  startRun({u"FILENAME = \"NOPE\"", u"ARRAY = FILENAME", u"BITMAPLOAD"});
+  ASSERT_TRUE(runToEnd());
+  EXPECT_EQ(rowsFrom(outputRow), joined({"BITMAP FILE NOT FOUND.", "LINE 2: NO FILE CALLED NOPE.BMP."}, editorReady));
+  startRun({u"PRINTLINE 1"});
+  ASSERT_TRUE(runToEnd());
+  EXPECT_TRUE(editor->data->runerrorRow.empty()) << "a run starts without it";
 }
 
 TEST_F(RunTest, AnInstructionFailingFirstInItsSliceEndsTheRunInThatTick) {
@@ -394,6 +428,9 @@ TEST_F(LongSliceTest, EscapeEndsTheRunInsideASliceThatRunsLong) {
   EXPECT_GE(platform.keptAlive, 1);
   EXPECT_FALSE(editor->prgRunning) << "the slice ran to its end with Escape held";
   EXPECT_EQ(row(screen().cursorY - 2), "EDITOR READY.");
+  const std::string stopped = row(screen().cursorY - 4);
+  EXPECT_TRUE(stopped == "STOPPED AT LINE 9." || stopped == "STOPPED AT LINE 10." || stopped == "STOPPED AT LINE 11.")
+      << stopped << ": not a line of the loop";
 }
 
 TEST_F(LongSliceTest, ASliceThatRunsLongGoesOnUntilEscape) {
@@ -495,6 +532,7 @@ TEST_F(BetweenTicksTest, EscapeEndsARunWhoseSliceIsPaused) {
   EXPECT_EQ(counted(), 0) << "the run's variables outlived it";
   EXPECT_GT(atEscape, 0);
   EXPECT_EQ(row(screen().cursorY - 2), "EDITOR READY.");
+  EXPECT_EQ(row(screen().cursorY - 4).substr(0, 16), "STOPPED AT LINE ");
 }
 
 TEST_F(BetweenTicksTest, ListingWaitsForSpaceToBeLetGoOverTicks) {

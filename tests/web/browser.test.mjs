@@ -39,14 +39,18 @@ describe('the machine in a page', () => {
 
   test('Escape stops a running program', async () => {
     const page = await openMachine(browser, server.url);
+    // SCREENSHOW ends every slice, so that Escape stops the loop at its line
+    // here as in the headless reference.
     await enterLine(page, '10 WHILE TRUE');
-    await enterLine(page, '20 ENDWHILE');
+    await enterLine(page, '20 SCREENSHOW');
+    await enterLine(page, '30 ENDWHILE');
     await enterLine(page, 'RUN');
     await waitTicks(page, 10);
     assert.equal(await page.evaluate(() => TundrixPage.working), true);
     await pressKey(page, 'Escape');
     await waitIdle(page);
-    const expected = headlessPixels('line 10 WHILE TRUE\nline 20 ENDWHILE\nline RUN\ntick 10\nkey ESC\nidle\ntick 5');
+    const expected = headlessPixels('line 10 WHILE TRUE\nline 20 SCREENSHOW\nline 30 ENDWHILE\nline RUN\ntick 10\n' +
+                                    'key ESC\nidle\ntick 5');
     assert.equal(differencesBesideTheCursor(await canvasPixels(page), expected), 0);
     await page.context().close();
   });

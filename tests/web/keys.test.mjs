@@ -122,7 +122,9 @@ describe('a phone', () => {
     // back with the keyboard's Backspace, which deletes in the field.
     await page.keyboard.insertText('10 printline “phonx');
     await page.evaluate(() => document.execCommand('delete'));
-    await page.keyboard.insertText('e”\n15 rem a;b:{c}\n20 while true\n30 endwhile\n');
+    // SCREENSHOW ends every slice, so that Escape stops the loop at its line
+    // here as in the headless reference.
+    await page.keyboard.insertText('e”\n15 rem a;b:{c}\n20 while true\n30 screenshow\n40 endwhile\n');
     await page.keyboard.insertText('run\n');
     await page.waitForFunction(() => TundrixPage.working, null, { timeout: deadline });
     await waitTicks(page, 10);
@@ -130,7 +132,8 @@ describe('a phone', () => {
     await page.tap('#pad-switch');
     await page.tap('#pad [data-code="Escape"]');
     await waitIdle(page);
-    const lines = headlessLines(['10 printline "phone"', '15 rem a;b:{c}', '20 while true', '30 endwhile', 'run']);
+    const lines = headlessLines(['10 printline "phone"', '15 rem a;b:{c}', '20 while true', '30 screenshow', '40 endwhile',
+                                 'run']);
     const expected = headlessPixels(lines + '\ntick 10\nkey ESC\nidle\ntick 5');
     assert.equal(differencesBesideTheCursor(await canvasPixels(page), expected), 0);
     assert.equal(await page.evaluate(() => document.activeElement.id), 'typing', 'the keyboard stays up');

@@ -36,8 +36,8 @@ bool TTypist::fail(const std::string& message) {
   return false;
 }
 
-bool TTypist::type(const std::string& text, const TPicture& reference) {
-  if (!findStart(text, reference)) return false;
+bool TTypist::type(const std::string& text, const TPicture& reference, const std::optional<TArea>& rows) {
+  if (!findStart(text, reference, rows)) return false;
   lastChord_.clear();
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] != ' ' && !typeCharacter(text, i, reference)) return false;
@@ -47,10 +47,11 @@ bool TTypist::type(const std::string& text, const TPicture& reference) {
 
 // Waits until the display differs from the picture after typing only in one
 // row, from the first differing cell (where TEXT starts) to the cell after TEXT.
-bool TTypist::findStart(const std::string& text, const TPicture& reference) {
+bool TTypist::findStart(const std::string& text, const TPicture& reference, const std::optional<TArea>& rows) {
   std::vector<TCell> cells;
   const bool ready = waitFor(deadline(), calmPoll, [&] {
     cells = differingCells(x_.grab(fullScreen), reference);
+    if (rows) std::erase_if(cells, [&](const TCell& cell) { return cell == outsideText || !rows->contains(cellArea(cell)); });
     if (cells.empty() || cells.front() == outsideText) return false;
     const TCell first = cells.front();
     const int cursorColumn = first.column + static_cast<int>(text.size());

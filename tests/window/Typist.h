@@ -12,6 +12,7 @@
 // and Space.
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,8 +34,8 @@ class TTypist {
   // picture of the full screen after typing it: the display may differ from
   // it only in the cells of TEXT and the one after (the cursor's), in one row.
   // Each character's keys are held until its cell shows what `reference`
-  // shows there.
-  bool type(const std::string& text, const TPicture& reference);
+  // shows there. With `rows`, the display may differ outside them too.
+  bool type(const std::string& text, const TPicture& reference, const std::optional<TArea>& rows = std::nullopt);
   // Presses Enter after the text typed last.
   bool enter();
 
@@ -44,7 +45,7 @@ class TTypist {
  private:
   using TKeys = std::vector<unsigned long>;
 
-  bool findStart(const std::string& text, const TPicture& reference);
+  bool findStart(const std::string& text, const TPicture& reference, const std::optional<TArea>& rows);
   bool typeCharacter(const std::string& text, size_t index, const TPicture& reference);
   TKeys chordFor(const std::string& text, size_t index, TKeys& deadKeys);
   bool mustSeeRelease(const TKeys& keys, const TKeys& deadKeys) const;

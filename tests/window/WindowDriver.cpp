@@ -9,8 +9,10 @@
 //                                        the same for the text rows FIRST to LAST (from 0) of the full screen only
 //   type TEXT REFERENCE.png              types TEXT on the full screen's text grid; REFERENCE is the headless
 //                                        picture after typing it (Typist.h tells how)
-//   type-line TEXT REFERENCE.png         the same, then presses Enter while the cursor after TEXT shows (the
-//                                        editor's blinking one or a program's '_') until the program took it
+//   type-line TEXT REFERENCE.png [FIRST LAST]
+//                                        the same, then presses Enter while the cursor after TEXT shows (the
+//                                        editor's blinking one or a program's '_') until the program took it;
+//                                        with FIRST and LAST, the text rows outside them may differ too
 //   press KEYS until-change PIXELS       holds KEYS until more than PIXELS pixels of the display have changed
 //   press KEYS until-clipboard           holds KEYS until someone new owns the CLIPBOARD selection
 //   press KEYS until-file PATTERN        holds KEYS until a file matches the shell PATTERN (none may before)
@@ -98,7 +100,8 @@ class TDriver {
  private:
   int waitMatch(const std::string& referencePath, const std::string& tolerance,
                 const std::optional<TArea>& rows = std::nullopt);
-  int typeText(const std::string& text, const std::string& referencePath, bool pressEnter);
+  int typeText(const std::string& text, const std::string& referencePath, bool pressEnter,
+               const std::optional<TArea>& rows = std::nullopt);
   int pressUntilChange(const std::string& keyNames, const std::string& pixels);
   int pressUntilClipboard(const std::string& keyNames);
   int pressUntilFile(const std::string& keyNames, const std::string& pattern);
@@ -141,6 +144,11 @@ int TDriver::run() {
   }
   if (c.size() == 3 && c[0] == "type") return typeText(c[1], c[2], false);
   if (c.size() == 3 && c[0] == "type-line") return typeText(c[1], c[2], true);
+  if (c.size() == 5 && c[0] == "type-line") {
+    const std::optional<TArea> rows = rowsArea(c[3], c[4]);
+    if (!rows) return badCommand("FIRST and LAST must be text rows from 0 to 21, FIRST not after LAST");
+    return typeText(c[1], c[2], true, rows);
+  }
   if (c.size() == 4 && c[0] == "press" && c[2] == "until-change") return pressUntilChange(c[1], c[3]);
   if (c.size() == 3 && c[0] == "press" && c[2] == "until-clipboard") return pressUntilClipboard(c[1]);
   if (c.size() == 4 && c[0] == "press" && c[2] == "until-file") return pressUntilFile(c[1], c[3]);
@@ -246,7 +254,8 @@ int TDriver::waitMatch(const std::string& referencePath, const std::string& tole
               std::to_string(differing) + " pixels (at most " + tolerance + " may differ)");
 }
 
-int TDriver::typeText(const std::string& text, const std::string& referencePath, bool pressEnter) {
+int TDriver::typeText(const std::string& text, const std::string& referencePath, bool pressEnter,
+                      const std::optional<TArea>& rows) {
   TTypist typist(x_, options_.deadline);
   const std::string unfit = typist.unfit(text);
   if (!unfit.empty()) return badCommand(unfit);
@@ -255,7 +264,7 @@ int TDriver::typeText(const std::string& text, const std::string& referencePath,
   if (reference.area.width != fullScreen.width || reference.area.height != fullScreen.height) {
     return badCommand(referencePath + " is not a picture of the full screen (1280 x 720)");
   }
-  if (!typist.type(text, reference) || (pressEnter && !typist.enter())) {
+  if (!typist.type(text, reference, rows) || (pressEnter && !typist.enter())) {
     return fail("typing \"" + text + "\": " + typist.failure());
   }
   return exitReached;

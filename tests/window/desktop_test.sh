@@ -15,7 +15,9 @@ set -u
 
 folder="$work/window/Tundrix Basic"
 program="$work/SPIN.TundrixBasic.txt"
-printf 'CLS\nPRINTLINE "FULL SCREEN AND BACK"\nWHILE TRUE\nENDWHILE\n' >"$program"
+# SCREENSHOW ends every slice, so that Escape stops the loop at its line in
+# the window as in the headless reference.
+printf 'CLS\nPRINTLINE "FULL SCREEN AND BACK"\nWHILE TRUE\nSCREENSHOW\nENDWHILE\n' >"$program"
 
 # $work/NAME.png: the 1280x720 picture $2 scaled to WIDTHxHEIGHT $3 and
 # centred on black in a window of $4.

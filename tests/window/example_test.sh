@@ -3,7 +3,7 @@
 # RUN the times-table quiz full screen, compare the screen with the headless
 # picture of the same input while the quiz waits for the first answer,
 # answer it, compare again, stop the quiz with Escape, compare the editor's
-# screen, and EXIT.
+# screen (all but the row that says where it stopped), and EXIT.
 #   example_test.sh TUNDRIX DRIVER
 # Exits 77 (skipped) when the X tools or the driver are missing.
 set -u
@@ -28,8 +28,14 @@ display_shows question "tick 150"
 type_line "18"
 display_shows answered "tick 60"
 press_key Escape ESC
-display_shows stopped "tick 3"
-type_line "exit"
+# Row 0 names the line the quiz was at when Escape came, which depends on the
+# moment: the quiz waits for a key in a loop. The rest must match.
+session_add "tick 3"
+headless_picture stopped
+drive wait-match-rows "$work/stopped.png" 1 21 $cell_pixels
+headless_picture typed "type exit"
+drive type-line exit "$work/typed.png" 1 21
+session_add "line exit"
 wait_for_exit "EXIT"
 
 echo "window example test passed"

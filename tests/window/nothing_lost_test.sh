@@ -53,7 +53,10 @@ mkdir -p "$work/stopped/Tundrix Basic"
 "$tundrix" --headless "$work/stopped.script" --documents "$work/stopped" --seed $seed >/dev/null ||
   fail "the headless reference of the stopped run did not run"
 drive press Escape until-change $cell_pixels
-drive wait-match "$work/stopped.png" $cell_pixels
+# Row 17 says where Escape stopped the program: at its first line in the
+# reference, inside the loop in the window.
+drive wait-match-rows "$work/stopped.png" 0 16 $cell_pixels
+drive wait-match-rows "$work/stopped.png" 18 21 $cell_pixels
 kill -TERM "$pid"
 wait_for_exit "SIGTERM"
 

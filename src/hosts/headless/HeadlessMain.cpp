@@ -80,6 +80,7 @@ int runListing(const std::string& file, std::ostream& out, std::ostream& err) {
   if (compiler.error.empty()) compiler.linker();
   if (!compiler.error.empty()) {
     out << narrow(compiler.error) << "\n";
+    if (!compiler.errorRow.empty()) out << narrow(compiler.errorRow) << "\n";
     return 1;
   }
   out << compiler.listing();
