@@ -26,7 +26,12 @@ type_line "load tables"
 type_line "run"
 display_shows question "tick 150"
 type_line "18"
-display_shows answered "tick 60"
+# While the quiz runs no cursor blinks, so the picture must match exactly:
+# the tolerance of a cell would let a picture through whose answer's `_` the
+# quiz has yet to draw, and Escape would then stop it before it does.
+session_add "tick 60"
+headless_picture answered
+drive wait-match "$work/answered.png" 0
 press_key Escape ESC
 # Row 0 names the line the quiz was at when Escape came, which depends on the
 # moment: the quiz waits for a key in a loop. The rest must match.
