@@ -60,7 +60,11 @@ key_shows() {
 }
 
 # editor_type TEXT: types TEXT in the editor key by key (letters, digits
-# and single spaces; no key twice in a row).
+# and single spaces; no key twice in a row). The editor marks a line that
+# reads wrong (`R`, `RE`) once the program has rested for a few ticks, which
+# a slow window may or may not have done before it looks: each picture is
+# the one after that rest, which the window reaches while the key is held
+# and long before it repeats.
 typed=0
 editor_type() {
   rest=$1
@@ -69,8 +73,10 @@ editor_type() {
     rest=${rest#?}
     typed=$((typed + 1))
     case "$character" in
-      ' ') key_shows space "typed$typed" "type  " ;;
-      *) key_shows "$(printf '%s' "$character" | tr '[:upper:]' '[:lower:]')" "typed$typed" "type $character" ;;
+      ' ') key_shows space "typed$typed" "type  
+tick 10" ;;
+      *) key_shows "$(printf '%s' "$character" | tr '[:upper:]' '[:lower:]')" "typed$typed" "type $character
+tick 10" ;;
     esac
   done
 }
