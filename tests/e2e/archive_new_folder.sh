@@ -47,7 +47,7 @@ ADVENTURE          695 DATE
 BALL               271 DATE             
 FONT               496 DATE             
 PICTURE            250 DATE             
-REACTION           388 DATE             
+REACTION           390 DATE             
 TABLES             394 DATE             
                                         
                                         
