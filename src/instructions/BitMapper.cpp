@@ -100,6 +100,10 @@ std::optional<std::filesystem::path> findFile(const std::filesystem::path& folde
   return folder / *found;
 }
 
+void putLittle(std::string& out, size_t at, uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out[at + static_cast<size_t>(i)] = static_cast<char>(value >> (8 * i));
+}
+
 // A dimension as read, without its sign; the sign asks for top-down rows.
 int64_t magnitude(int32_t value, bool& topDown) {
   if (value >= 0) return value;
@@ -203,6 +207,31 @@ bool TTundrixBitMap::readRows(TBitMapSource& source, bool topDown) {
     if (!source.readAt(head.offset + stride * stored, data.data() + r * rowBytes, rowBytes)) return false;
   }
   return true;
+}
+
+std::string encodeBitmap(std::span<const uint32_t> colours, int32_t width) {
+  constexpr uint32_t fileHeader = 14;
+  constexpr uint32_t infoHeader = 40;
+  const auto w = static_cast<size_t>(width);
+  const size_t height = colours.size() / w;
+  const size_t rowBytes = w * 3;
+  const size_t stride = (rowBytes + 3) / 4 * 4;
+  std::string out(fileHeader + infoHeader + stride * height, '\0');
+  out[0] = 'B';
+  out[1] = 'M';
+  putLittle(out, 2, static_cast<uint32_t>(out.size()), 4);
+  putLittle(out, 10, fileHeader + infoHeader, 4);
+  putLittle(out, 14, infoHeader, 4);
+  putLittle(out, 18, static_cast<uint32_t>(width), 4);
+  putLittle(out, 22, static_cast<uint32_t>(height), 4);
+  putLittle(out, 26, 1, 2);   // planes
+  putLittle(out, 28, 24, 2);  // bits a pixel
+  putLittle(out, 34, static_cast<uint32_t>(stride * height), 4);
+  for (size_t r = 0; r < height; ++r) {
+    const size_t stored = fileHeader + infoHeader + stride * (height - 1 - r);
+    for (size_t c = 0; c < w; ++c) putLittle(out, stored + 3 * c, colours[r * w + c], 3);
+  }
+  return out;
 }
 
 }  // namespace tundrix

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "values/Text.h"
@@ -70,5 +71,10 @@ class TTundrixBitMap {
   TText refusalOfHeader() const;
   bool readRows(TBitMapSource& source, bool topDown);
 };
+
+// The file of an uncompressed 24-bit bitmap, bottom row first as the reader
+// expects: `colours` holds 0x00RRGGBB values, top row first, `width` to a
+// row; its size must be a whole number of rows.
+std::string encodeBitmap(std::span<const uint32_t> colours, int32_t width);
 
 }  // namespace tundrix

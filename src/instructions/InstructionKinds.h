@@ -86,4 +86,6 @@
   X(ARRAYXY, simple, true)             \
   X(INPUT, simple, true)               \
   X(INPUTCODE, simple, true)           \
-  X(BITMAPLOAD, simple, true)
+  X(BITMAPLOAD, simple, true)          \
+  X(SCREENCAPTURE, simple, true)       \
+  X(BITMAPSAVE, simple, true)

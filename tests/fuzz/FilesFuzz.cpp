@@ -5,11 +5,13 @@
 //   1  the same reader with a limit of 3 lines
 //   2  a program file, read by LOAD, saved by SAVE and loaded again
 //   3  TEXTFILELOAD and TEXTFILESAVE run by a program
-//   4  BITMAPLOAD run by a program, and the array drawn with ARRAYDRAW
+//   4  BITMAPLOAD run by a program, the array drawn with ARRAYDRAW and
+//      saved again with BITMAPSAVE
 // Besides the sanitizers' findings, a reader that breaks its own promise
 // stops the run: lines as every reader splits them, at most the limit of
 // lines, a file saved from what was read reads back the same, a bitmap drawn
-// as the reader decodes it.
+// as the reader decodes it, a bitmap saved from what was read reads back the
+// same.
 
 #include <cstddef>
 #include <cstdint>
@@ -117,7 +119,8 @@ void bitmapInstructions(std::string_view bytes) {
   const TTundrixBitMap bitmap(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
   TMachine machine(maxTicks);
   runProgram(machine, {u"PIC = 0", u"ARRAY = PIC", u"FILENAME = \"FUZZ\"", u"BITMAPLOAD", u"MODE = 1", u"SETMODE",
-                       u"ARRAY = PIC", u"X = 0", u"Y = 0", u"ARRAYDRAW"});
+                       u"ARRAY = PIC", u"X = 0", u"Y = 0", u"ARRAYDRAW", u"ARRAY = PIC", u"FILENAME = \"COPY\"",
+                       u"BITMAPSAVE"});
   if (!bitmap.error.empty()) return;
   const TFullscreen& screen = *machine.editor().fs;
   const int32_t width = bitmap.head.width;
@@ -129,6 +132,9 @@ void bitmapInstructions(std::string_view bytes) {
               "BITMAPLOAD and ARRAYDRAW show the pixels that the reader decodes");
     }
   }
+  const TTundrixBitMap copy(workFolder(), u"COPY");
+  require(copy.error.empty() && copy.head.width == width && copy.data == bitmap.data,
+          "BITMAPSAVE writes back what BITMAPLOAD read");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -398,6 +399,272 @@ TEST_F(BitmapLoad, TheLargestBitmapFillsOneElementAPixel) {
   ASSERT_EQ(var(u"PIC")->a.size(), 1638400u);
   EXPECT_EQ(var(u"PIC")->a[0].d1, 0x030201);
   EXPECT_EQ(var(u"PIC")->a[1].d1, 0);
+}
+
+// ---------------------------------------------------------------- BITMAPSAVE and SCREENCAPTURE
+
+class BitmapSave : public BitmapLoad {
+ protected:
+  void pixelArray(const char16_t* name, const std::vector<TValue>& values) {
+    put(name, TVariable(int64_t{0}));
+    var(name)->a.refill(values);
+    var(name)->becomeArrayHolder();
+    linkArray(name);
+  }
+  void pixelArray(const char16_t* name, const std::vector<int64_t>& colours) {
+    std::vector<TValue> values;
+    for (const int64_t c : colours) values.emplace_back(c);
+    pixelArray(name, values);
+  }
+  void save(const char16_t* filename, int64_t width) {
+    put(u"FILENAME", TVariable(TText(filename)));
+    put(u"WIDTH", TVariable(width));
+    runKind(TKind::kBITMAPSAVE);
+  }
+  void capture() { runKind(TKind::kSCREENCAPTURE); }
+  void runKind(TKind kind) { makeSimpleInstruction(kind, 12, data, fs)->run(); }
+  // BITMAPLOAD of the file into BACK.
+  std::vector<int64_t> loadBack(const char16_t* filename) {
+    put(u"BACK", TVariable(int64_t{0}));
+    linkArray(u"BACK");
+    load(filename);
+    EXPECT_EQ(data.runerror, u"");
+    return elements(u"BACK");
+  }
+  bool exists(const std::string& name) { return std::filesystem::exists(folder / name); }
+};
+
+TEST_F(BitmapSave, BitmapLoadReadsBackExactlyWhatWasSaved) {
+  std::vector<int64_t> widest(1280), tallest(1280);
+  for (size_t i = 0; i < widest.size(); ++i) widest[i] = tallest[i] = static_cast<int64_t>(i * 0x010203 % 0x1000000);
+  const struct {
+    const char* name;
+    std::vector<int64_t> colours;
+    int64_t width;
+  } cases[] = {
+      {"one pixel", {0x123456}, 1},
+      {"rows of 3: 9 bytes and 3 fill bytes", {1, 2, 3, 0xFFFFFF, 0, 0x808080}, 3},
+      {"rows of 2: 6 bytes and 2 fill bytes", {red, green, blue, white, 0x010101, 0xFEFEFE}, 2},
+      {"rows of 4: no fill", {1, 2, 3, 4, 5, 6, 7, 8}, 4},
+      {"the widest row", widest, 1280},
+      {"the tallest column", tallest, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    data.runerror.clear();
+    pixelArray(u"PIC", c.colours);
+    put(u"RESULT", TVariable(int64_t{7}));
+    save(u"PIC", c.width);
+    ASSERT_EQ(data.runerror, u"");
+    EXPECT_EQ(var(u"RESULT")->toInt(), 1);
+    const size_t bytesARow = (static_cast<size_t>(c.width) * 3 + 3) / 4 * 4;
+    EXPECT_EQ(std::filesystem::file_size(folder / "PIC.bmp"), 54 + bytesARow * (c.colours.size() / c.width));
+    EXPECT_EQ(loadBack(u"PIC"), c.colours);
+    EXPECT_EQ(var(u"WIDTH")->toInt(), c.width);
+  }
+}
+
+// An element is the colour ARRAYDRAW would draw for it; what ARRAYDRAW leaves
+// undrawn (a negative element) is black, and only the colour's 24 bits count.
+TEST_F(BitmapSave, EachElementIsSavedAsTheColourArrayDrawTakesItFor) {
+  const std::vector<TValue> values = {TValue(int64_t{-1}),          TValue(int64_t{-0x123456}),
+                                      TValue(int64_t{0x7F123456}),  TValue(int64_t{0x1FFFFFFFF}),
+                                      TValue(TText(u"255")),        TValue(TText(u"RED")),
+                                      TValue(3.9),                  TValue(true),
+                                      TValue(int64_t{0xABCDEF})};
+  pixelArray(u"PIC", values);
+  save(u"PIC", 3);
+  ASSERT_EQ(data.runerror, u"");
+  const std::vector<int64_t> back = loadBack(u"PIC");
+
+  fs.switchMode(1);
+  fs.mapGraphics.fill(0);
+  linkArray(u"PIC");
+  put(u"X", TVariable(int64_t{0}));
+  put(u"Y", TVariable(int64_t{0}));
+  put(u"WIDTH", TVariable(int64_t{3}));
+  runKind(TKind::kARRAYDRAW);
+  ASSERT_EQ(data.runerror, u"");
+  ASSERT_EQ(back.size(), values.size());
+  for (size_t i = 0; i < values.size(); ++i) {
+    SCOPED_TRACE(i);
+    const uint32_t drawn = fs.mapGraphics[(i / 3) * screenWidth + i % 3];
+    EXPECT_EQ(back[i], int64_t{drawn & 0xFFFFFF});
+  }
+  EXPECT_EQ(back[0], 0) << "undrawn is black";
+  EXPECT_EQ(back[2], 0x123456);
+  EXPECT_EQ(back[8], 0xABCDEF);
+}
+
+TEST_F(BitmapSave, WhatBitmapLoadCouldNotReadBackStopsTheRunAndWritesNothing) {
+  const struct {
+    const char* name;
+    std::function<void()> arrange;
+    const char16_t* filename;
+    int64_t width;
+    const char16_t* error;
+  } cases[] = {
+      {"a name with a dot", [&] { pixelArray(u"PIC", std::vector<int64_t>{1}); }, u"PIC.BMP", 1,
+       u"INVALID FILENAME."},
+      {"an empty name", [&] { pixelArray(u"PIC", std::vector<int64_t>{1}); }, u"", 1, u"INVALID FILENAME."},
+      {"a literal", [&] { put(u"ARRAY", TVariable(int64_t{3})); }, u"PIC", 1,
+       u"ARRAY for BITMAPSAVE must contain an array."},
+      {"a scalar", [&] { put(u"PIC", TVariable(int64_t{3})), linkArray(u"PIC"); }, u"PIC", 1,
+       u"ARRAY for BITMAPSAVE must contain an array."},
+      {"no pixels (0 x 0)", [&] { pixelArray(u"PIC", std::vector<int64_t>{}); }, u"PIC", 1,
+       u"ARRAY for BITMAPSAVE holds no pixels."},
+      {"WIDTH 0", [&] { pixelArray(u"PIC", std::vector<int64_t>{1, 2}); }, u"PIC", 0,
+       u"WIDTH for BITMAPSAVE must be at least 1."},
+      {"WIDTH below 0", [&] { pixelArray(u"PIC", std::vector<int64_t>{1, 2}); }, u"PIC", -2,
+       u"WIDTH for BITMAPSAVE must be at least 1."},
+      {"WIDTH whose low 32 bits are 0", [&] { pixelArray(u"PIC", std::vector<int64_t>{1}); }, u"PIC",
+       int64_t{1} << 32, u"WIDTH for BITMAPSAVE must be at least 1."},
+      {"a short last row", [&] { pixelArray(u"PIC", std::vector<int64_t>{1, 2, 3, 4, 5}); }, u"PIC", 2,
+       u"ARRAY for BITMAPSAVE must hold whole rows of WIDTH."},
+      {"WIDTH above the array", [&] { pixelArray(u"PIC", std::vector<int64_t>{1, 2}); }, u"PIC", 3,
+       u"ARRAY for BITMAPSAVE must hold whole rows of WIDTH."},
+      {"1281 wide", [&] { pixelArray(u"PIC", std::vector<int64_t>(1281, 0)); }, u"PIC", 1281,
+       u"BITMAP TOO LARGE."},
+      {"1281 tall", [&] { pixelArray(u"PIC", std::vector<int64_t>(1281, 0)); }, u"PIC", 1, u"BITMAP TOO LARGE."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    data.runerror.clear();
+    c.arrange();
+    put(u"RESULT", TVariable(TText(u"before")));
+    save(c.filename, c.width);
+    EXPECT_EQ(data.runerror, c.error) << "with no line suffix, as ARRAYDRAW's and BITMAPLOAD's";
+    EXPECT_EQ(var(u"RESULT")->toInt(), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(folder)) << "no file, no temporary file";
+  }
+}
+
+TEST_F(BitmapSave, MissingVariablesAreReportedInOrder) {
+  runKind(TKind::kBITMAPSAVE);
+  EXPECT_EQ(data.runerror, u"FILENAME not declared. Line 12.");
+  const struct {
+    const char16_t* name;
+    const char16_t* next;
+  } steps[] = {{u"FILENAME", u"ARRAY not declared. Line 12."}, {u"ARRAY", u"WIDTH not declared. Line 12."}};
+  for (const auto& step : steps) {
+    data.runerror.clear();
+    put(step.name, TVariable(TText(u"PIC")));
+    runKind(TKind::kBITMAPSAVE);
+    EXPECT_EQ(data.runerror, step.next);
+  }
+  EXPECT_EQ(var(u"RESULT"), nullptr) << "nothing is set before all three are read";
+}
+
+// A write that fails does not stop the run: RESULT is 0 and TEXT says why,
+// in SAVE's words; a file saved before stays whole.
+TEST_F(BitmapSave, AFailedWriteGivesResultZeroAndTheReasonInText) {
+  pixelArray(u"PIC", std::vector<int64_t>{red});
+  save(u"OLD", 1);
+  ASSERT_EQ(var(u"RESULT")->toInt(), 1);
+  const auto old = std::filesystem::file_size(folder / "OLD.bmp");
+  std::filesystem::create_directory(folder / "DIR.bmp");
+  const struct {
+    const char* name;
+    std::filesystem::path workFolder;
+    const char16_t* filename;
+    const char16_t* reason;
+  } cases[] = {
+      {"a folder of that name", folder, u"DIR", u"NAME IS A FOLDER."},
+      {"no program folder", folder / "GONE", u"OLD", u"NO SUCH FILE OR DIRECTORY."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    data.workFolder = c.workFolder;
+    pixelArray(u"PIC", std::vector<int64_t>{red, green});
+    put(u"TEXT", TVariable(TText(u"before")));
+    save(c.filename, 2);
+    EXPECT_EQ(data.runerror, u"");
+    EXPECT_EQ(var(u"RESULT")->toInt(), 0);
+    EXPECT_EQ(var(u"TEXT")->toStr(), c.reason);
+  }
+  EXPECT_EQ(std::filesystem::file_size(folder / "OLD.bmp"), old);
+  EXPECT_TRUE(std::filesystem::is_directory(folder / "DIR.bmp"));
+  size_t entries = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++entries;
+  EXPECT_EQ(entries, 2u) << "no temporary file is left";
+
+  data.workFolder = folder;
+  put(u"TEXT", TVariable(TText(u"kept")));
+  save(u"NEW", 1);
+  EXPECT_EQ(var(u"RESULT")->toInt(), 1);
+  EXPECT_EQ(var(u"TEXT")->toStr(), u"kept") << "a save that works leaves TEXT alone";
+}
+
+std::vector<int64_t> asElements(const TPixelMap& map) {
+  std::vector<int64_t> out;
+  for (const uint32_t p : map) out.push_back(int64_t{p & 0xFFFFFF});
+  return out;
+}
+
+// SCREENCAPTURE takes the picture as the screen shows it once the
+// instruction is done, in either mode; while SCREENHIDE holds the screen,
+// the picture frozen there.
+TEST_F(BitmapSave, ScreenCaptureTakesThePictureShown) {
+  fs.switchMode(0);
+  fs.txprint(u"HELLO");
+  fs.mapLetter[1].bck = red;  // as COLORXY colours a cell, drawn at the next presentation
+  put(u"SHOT", TVariable(int64_t{0}));
+  linkArray(u"SHOT");
+  capture();
+  ASSERT_EQ(data.runerror, u"");
+  fs.displayEngine();
+  EXPECT_EQ(elements(u"SHOT"), asElements(fs.pixels())) << "the text as the next presentation shows it";
+  EXPECT_EQ(var(u"WIDTH")->toInt(), 320);
+  EXPECT_EQ(var(u"SHOT")->a.size(), 57600u);
+
+  fs.switchMode(1);
+  for (size_t i = 0; i < fs.mapGraphics.size(); ++i) fs.mapGraphics[i] = static_cast<uint32_t>(i * 77 % 0x1000000);
+  const TPixelMap drawn = fs.mapGraphics;
+  linkArray(u"SHOT");
+  capture();
+  EXPECT_EQ(elements(u"SHOT"), asElements(drawn)) << "graphics drawn in this slice are shown after it";
+
+  fs.displayEngine();
+  const TPixelMap frozen = fs.pixels();
+  fs.offscreen = true;
+  fs.mapGraphics.fill(red);
+  linkArray(u"SHOT");
+  capture();
+  EXPECT_EQ(elements(u"SHOT"), asElements(frozen)) << "SCREENHIDE's frozen picture";
+}
+
+// What SCREENCAPTURE takes, BITMAPSAVE writes and BITMAPLOAD reads back is
+// the same picture, and ARRAYDRAW draws it back as it was.
+TEST_F(BitmapSave, ACapturedScreenRoundTripsThroughABitmapAndArrayDraw) {
+  fs.switchMode(1);
+  for (size_t i = 0; i < fs.mapGraphics.size(); ++i) fs.mapGraphics[i] = static_cast<uint32_t>(i * 0x9E3779 % 0x1000000);
+  const TPixelMap drawn = fs.mapGraphics;
+  put(u"SHOT", TVariable(int64_t{0}));
+  linkArray(u"SHOT");
+  capture();
+  put(u"FILENAME", TVariable(TText(u"SHOT")));
+  runKind(TKind::kBITMAPSAVE);
+  ASSERT_EQ(data.runerror, u"");
+  ASSERT_EQ(var(u"RESULT")->toInt(), 1);
+  EXPECT_EQ(loadBack(u"SHOT"), asElements(drawn));
+
+  fs.mapGraphics.fill(0);
+  linkArray(u"BACK");
+  put(u"X", TVariable(int64_t{0}));
+  put(u"Y", TVariable(int64_t{0}));
+  runKind(TKind::kARRAYDRAW);
+  EXPECT_EQ(fs.mapGraphics, drawn);
+}
+
+TEST_F(BitmapSave, ScreenCaptureNeedsAVariableBehindArray) {
+  capture();
+  EXPECT_EQ(data.runerror, u"ARRAY not declared. Line 12.");
+  data.runerror.clear();
+  put(u"ARRAY", TVariable(int64_t{1}));
+  put(u"WIDTH", TVariable(int64_t{5}));
+  capture();
+  EXPECT_EQ(data.runerror, u"ARRAY requires a variable instead of a value. Line 12.");
+  EXPECT_EQ(var(u"WIDTH")->toInt(), 5);
 }
 
 }  // namespace

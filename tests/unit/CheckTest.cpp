@@ -104,6 +104,7 @@ TEST(CheckProgram, ProgramsReadAsWrittenHaveNoFindings) {
        u"WHILE FALSE", u"ENDWHILE"},
       {u"GREET", u"CLS", u"SUB GREET", u"PRINTLINE \"HI\"", u"P = NULL"},
       {u"PRINTLINE \"UNCLOSED"},
+      {u"SHOT = 0", u"ARRAY = SHOT", u"SCREENCAPTURE", u"FILENAME = \"SHOT\"", u"BITMAPSAVE"},
   };
   for (const Program& program : fine) {
     SCOPED_TRACE(narrow(program.front()));
