@@ -86,4 +86,5 @@
   X(ARRAYXY, simple, true)             \
   X(INPUT, simple, true)               \
   X(INPUTCODE, simple, true)           \
+  X(KEYHELD, simple, true)             \
   X(BITMAPLOAD, simple, true)
