@@ -207,6 +207,12 @@ std::span<const TText> TCompiler::instructionWords() {
 
 bool TCompiler::isInstructionWord(TTextView word) { return simpleKeywords().contains(TText(word)); }
 
+bool TCompiler::givesWayToSub(TTextView word) { return word == u"KEYHELD"; }
+
+std::unique_ptr<TInstruction> TCompiler::instructionNamed(const TText& word, int32_t line) {
+  return makeSimpleInstruction(simpleKeywords().at(word), line, *data, *fs);
+}
+
 namespace {
 
 // The first shortcut whose operator the line holds after its first character.
@@ -240,7 +246,10 @@ bool TCompiler::compileLine(int32_t line, TTextView text) {
   using enum TLineForm;
   switch (lineForm(text)) {
     case empty: return true;
-    case instruction: return addInstruction(makeSimpleInstruction(simpleKeywords().at(TText(text)), line, *data, *fs));
+    case instruction:
+      // The linker makes the instruction where the program declares no SUB of the name.
+      if (givesWayToSub(text)) return append<TInstructionCALL>(line, TText(text)) != nullptr;
+      return addInstruction(instructionNamed(TText(text), line));
     case statement: (this->*statementWordOf(text)->compileIt)(line, text); break;
     case missingName: error = u"Variable name needed."; break;
     case clearing: compileNull(line, text); break;

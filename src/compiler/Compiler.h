@@ -53,6 +53,8 @@ class TCompiler {
   // Compiles `source`, one line for each line number from 0.
   void compile(std::span<const TText> source, TProgramData& dat, TFullscreen& tfs);
   TText linkLine(int32_t prgLine) const;
+  // The instruction an instruction word alone on its line makes.
+  std::unique_ptr<TInstruction> instructionNamed(const TText& word, int32_t line);
   void linker();
 
   // Frees the instructions of the last compile.
@@ -83,6 +85,9 @@ class TCompiler {
   // The keywords of the instructions that stand alone on their line.
   static std::span<const TText> instructionWords();
   static bool isInstructionWord(TTextView word);
+  // An instruction word that no word reserves: a line holding it alone calls
+  // the program's own SUB of that name where there is one.
+  static bool givesWayToSub(TTextView word);
 
   // How a line is taken, in the order the forms are tried.
   enum class TLineForm : uint8_t { empty, instruction, statement, missingName, clearing, assignment, shortcut, call,

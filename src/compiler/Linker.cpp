@@ -224,7 +224,9 @@ void TCompiler::linker() {
       case TKind::kCASE:
       case TKind::kBREAK: jumpToPartner(u"ENDSWITCH not found."); break;
       case TKind::kCALL:
-        if (partner == noPartner) {
+        if (partner == noPartner && givesWayToSub(as<TInstructionCALL>(inst).name)) {
+          prg[static_cast<size_t>(i)] = instructionNamed(as<TInstructionCALL>(inst).name, inst.ln);
+        } else if (partner == noPartner) {
           error = u"CALL " + as<TInstructionCALL>(inst).name + u" cannot find SUB declaration." + linkLine(i);
         } else {
           as<TInstructionCALL>(inst).jump = partner;
@@ -250,7 +252,7 @@ void TCompiler::linker() {
       default:
         break;
     }
-    if (!error.empty()) errorLine = inst.ln;
+    if (!error.empty()) errorLine = prg[static_cast<size_t>(i)]->ln;  // inst may have been replaced
   }
   if (!error.empty()) return;
   checkCounts(counts);

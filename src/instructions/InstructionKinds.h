@@ -86,6 +86,7 @@
   X(ARRAYXY, simple, true)             \
   X(INPUT, simple, true)               \
   X(INPUTCODE, simple, true)           \
+  X(KEYHELD, simple, true)             \
   X(BITMAPLOAD, simple, true)          \
   X(SCREENCAPTURE, simple, true)       \
   X(BITMAPSAVE, simple, true)

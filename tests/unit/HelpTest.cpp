@@ -199,9 +199,10 @@ const Rows newsPage = {
     "--- KNOWN LIMITATIONS ---",
     "NO SOUND.",
     "",
-    "A RUNNING PROGRAM READS ONLY THE KEYS",
-    "THAT TYPE CHARACTERS, ENTER AND",
-    "BACKSPACE: NO ARROWS OR FUNCTION KEYS.",
+    "A RUNNING PROGRAM SEES THE ARROWS ONLY",
+    "WITH KEYHELD, AND NO FUNCTION KEYS,",
+    "HOME, END, PAGE UP, PAGE DOWN, INSERT",
+    "OR DELETE.",
 };
 
 // The rows a command leaves: the typed row, an empty row, the page, an empty row.
@@ -907,17 +908,19 @@ TEST_F(HelpRunTest, EveryLimitationBetaListsStillHolds) {
     if (below && step.kind != THelpStep::empty) limitations.push_back(narrow(step.text));
     below = below || step.text == u"--- KNOWN LIMITATIONS ---";
   }
-  EXPECT_EQ(limitations, (Rows{"NO SOUND.", "A RUNNING PROGRAM READS ONLY THE KEYS THAT TYPE CHARACTERS, ENTER AND "
-                                            "BACKSPACE: NO ARROWS OR FUNCTION KEYS."}));
+  EXPECT_EQ(limitations, (Rows{"NO SOUND.", "A RUNNING PROGRAM SEES THE ARROWS ONLY WITH KEYHELD, AND NO FUNCTION "
+                                            "KEYS, HOME, END, PAGE UP, PAGE DOWN, INSERT OR DELETE."}));
   // No sound: no word of the language makes one.
   for (const char* word : {"BEEP", "SOUND", "MUSIC"}) {
     run({word});
     EXPECT_EQ(narrow(editor->compiler->error), std::string("CALL ") + word + " cannot find SUB declaration. Line 0.");
   }
-  // A running program has no way to ask for a key held, and the keys that type
-  // nothing never reach its queue, while a letter does.
-  run({"KEYHELD"});
-  EXPECT_EQ(narrow(editor->compiler->error), "CALL KEYHELD cannot find SUB declaration. Line 0.");
+  // KEYHELD names no key but the arrows among those that type nothing, and
+  // they never reach a program's queue, while a letter does.
+  for (const char* key : {"F1", "HOME", "END", "PAGEUP", "INSERT", "DELETE", "DEL"}) {
+    run({std::string("KEY = \"") + key + "\"", "KEYHELD"});
+    EXPECT_EQ(narrow(editor->data->runerror), "Unknown key name. Line 1.") << key;
+  }
   setProgram({u"WHILE TRUE", u"ENDWHILE"});
   editor->executeLine(u"RUN");
   tick();

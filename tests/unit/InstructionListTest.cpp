@@ -36,6 +36,7 @@ const std::set<std::string> instructionsNotReserved = {
     "EQUALTO",     // never reserved; EQUAL and NOTEQUAL are
     "NOTEQUALTO",  //
     "SCREENSHOW",  // never reserved, unlike SCREENHIDE
+    "KEYHELD",     // gives way to a program's own SUB of the name
 };
 
 // Reserved words that are neither an instruction nor a statement word.

@@ -106,6 +106,24 @@ describe('the layout of the keyboard', () => {
   });
 });
 
+describe('a key held', () => {
+  test('a running program sees an arrow held with KEYHELD', async () => {
+    const page = await openMachine(browser, server.url);
+    const lines = ['10 key = "left"', '20 repeat', '30 keyheld', '40 until result', '50 printline "left held"', 'run'];
+    await burst(page, lines);
+    await page.waitForFunction(() => TundrixPage.working, null, { timeout: deadline });
+    await waitTicks(page, 10);
+    await page.keyboard.down('ArrowLeft');
+    // The page never rests while a key is held; the run's end shows in `working`.
+    await page.waitForFunction(() => !TundrixPage.working, null, { timeout: deadline });
+    await page.keyboard.up('ArrowLeft');
+    await waitIdle(page);
+    await matchesHeadless(page, headlessLines(lines) + '\ntick 10\nhold LEFT\nidle\nrelease LEFT\nidle\ntick 5');
+    assert.deepEqual(page.errors, []);
+    await page.context().close();
+  });
+});
+
 describe('a phone', () => {
   const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 
