@@ -209,10 +209,6 @@ class TChecker {
   // A line of letters is a call; some of them are words that need more.
   void checkCall(const TText& word) {
     if (subs_.contains(word)) return;
-    if (word == u"ELSE") {
-      add(u"THERE IS NO ELSE: END THE IF WITH ENDIF AND TEST THE SAME VALUE WITH IFNOT ... ENDIFNOT.");
-      return;
-    }
     if (word == u"NEXT") {
       const auto open = std::find_if(open_.rbegin(), open_.rend(), [](const TOpen& o) { return o.closer == u"NEXT"; });
       add(u"NEXT NEEDS THE NAME OF ITS LOOP'S VARIABLE" +

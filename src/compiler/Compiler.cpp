@@ -167,6 +167,7 @@ std::span<const TCompiler::TStatementWord> TCompiler::statementWords() {
       {u"ENDWHILE", alone, TOperand::none, &TCompiler::compileAlone<TInstructionENDWHILE>},
       {u"ENDIFNOT", alone, TOperand::none, &TCompiler::compileAlone<TInstructionENDIFNOT>},
       {u"ENDIF", alone, TOperand::none, &TCompiler::compileAlone<TInstructionENDIF>},
+      {u"ELSE", alone, TOperand::none, &TCompiler::compileAlone<TInstructionELSE>},
       {u"REPEAT", alone, TOperand::none, &TCompiler::compileAlone<TInstructionREPEAT>},
       {u"IFNOT", withOperand, TOperand::condition, &TCompiler::compileCondition<TInstructionIFNOT>},
       {u"IF", withOperand, TOperand::condition, &TCompiler::compileCondition<TInstructionIF>},

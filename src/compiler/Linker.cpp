@@ -29,6 +29,7 @@ class TPartners {
   explicit TPartners(const std::vector<std::unique_ptr<TInstruction>>& prg) : prg_(prg), partner_(prg.size(), noPartner) {
     firstAfter(TKind::kIF, TKind::kENDIF);
     firstAfter(TKind::kIFNOT, TKind::kENDIFNOT);
+    elsePartners();
     switchPartners();
     nested(TKind::kWHILE, TKind::kENDWHILE);
     repeatPartners();
@@ -37,6 +38,12 @@ class TPartners {
   }
 
   int32_t operator[](size_t i) const { return partner_[i]; }
+
+  // Why an ELSE has no block, if it has none.
+  const char16_t* elseFault(size_t i) const {
+    const auto found = elseFaults_.find(i);
+    return found == elseFaults_.end() ? nullptr : found->second;
+  }
 
  private:
   TKind kindAt(size_t i) const { return prg_[i]->kind; }
@@ -47,6 +54,58 @@ class TPartners {
     for (size_t i = prg_.size(); i-- > 0;) {
       if (kindAt(i) == opener) partner_[i] = next;
       if (kindAt(i) == closer) next = static_cast<int32_t>(i);
+    }
+  }
+
+  // An ELSE belongs to the innermost open IF or IFNOT block: it goes to the
+  // block's closer, and the block's opener goes to it instead. An IF opened
+  // earlier that shares the closer still skips to the closer.
+  void elsePartners() {
+    struct TOpenBlock {
+      size_t at = 0;
+      int32_t depth = 0;
+      bool open = false;
+      bool hasElse = false;
+    };
+    TOpenBlock openIf;
+    TOpenBlock openIfnot;
+    int32_t depth = 0;  // loops and SWITCH blocks around this line
+    for (size_t i = 0; i < prg_.size(); ++i) {
+      switch (kindAt(i)) {
+        case TKind::kIF: openIf = {i, depth, true, false}; break;
+        case TKind::kIFNOT: openIfnot = {i, depth, true, false}; break;
+        case TKind::kENDIF: openIf.open = false; break;
+        case TKind::kENDIFNOT: openIfnot.open = false; break;
+        case TKind::kWHILE:
+        case TKind::kREPEAT:
+        case TKind::kFOR:
+        case TKind::kSWITCH: ++depth; break;
+        case TKind::kENDWHILE:
+        case TKind::kUNTIL:
+        case TKind::kNEXT:
+        case TKind::kENDSWITCH: --depth; break;
+        case TKind::kELSE: {
+          const bool inIfnot = openIfnot.open && (!openIf.open || openIfnot.at > openIf.at);
+          TOpenBlock& block = inIfnot ? openIfnot : openIf;
+          if (!block.open) {
+            elseFaults_[i] = u"ELSE cannot find IF or IFNOT.";
+          } else if (block.hasElse) {
+            elseFaults_[i] = u"ELSE is the second ELSE of its block.";
+          } else if (block.depth != depth) {
+            elseFaults_[i] = u"ELSE is inside a loop or SWITCH: close it before ELSE.";
+          } else {
+            block.hasElse = true;
+            // Without a closer the opener keeps its own message.
+            if (partner_[block.at] != noPartner) {
+              partner_[i] = partner_[block.at];
+              partner_[block.at] = static_cast<int32_t>(i);
+            }
+          }
+          break;
+        }
+        default:
+          break;
+      }
     }
   }
 
@@ -137,6 +196,7 @@ class TPartners {
 
   const std::vector<std::unique_ptr<TInstruction>>& prg_;
   std::vector<int32_t> partner_;
+  std::unordered_map<size_t, const char16_t*> elseFaults_;
 };
 
 // The pairs whose counts must agree, in the order they are compared.
@@ -221,6 +281,10 @@ void TCompiler::linker() {
     switch (inst.kind) {
       case TKind::kIFNOT: jumpToPartner(u"ENDIFNOT not found."); break;
       case TKind::kIF: jumpToPartner(u"ENDIF not found."); break;
+      case TKind::kELSE:
+        if (const char16_t* fault = partners.elseFault(static_cast<size_t>(i))) error = fault + linkLine(i);
+        else jumpToPartner(u"ELSE cannot find the end of its block.");
+        break;
       case TKind::kCASE:
       case TKind::kBREAK: jumpToPartner(u"ENDSWITCH not found."); break;
       case TKind::kCALL:

@@ -23,6 +23,7 @@
   X(ENDIF, statement, true)            \
   X(IFNOT, statement, true)            \
   X(ENDIFNOT, statement, true)         \
+  X(ELSE, statement, true)             \
   X(WHILE, statement, true)            \
   X(ENDWHILE, statement, true)         \
   X(REPEAT, statement, true)           \

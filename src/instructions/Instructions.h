@@ -264,6 +264,17 @@ class TInstructionENDWHILE : public TJumpInstruction {
   TStepFunction stepFunction() const override { return &stepOf<TInstructionENDWHILE>; }
 };
 
+// Reached at the end of an IF or IFNOT block's first part: goes on after the
+// block's closer. The block's opener jumps past it when the first part is
+// skipped.
+class TInstructionELSE : public TJumpInstruction {
+ public:
+  TInstructionELSE(int32_t linenumber, TProgramData& d, TFullscreen& fs)
+      : TJumpInstruction(TKind::kELSE, linenumber, d, fs) {}
+  int32_t step(int32_t) override { return jump; }
+  TStepFunction stepFunction() const override { return &stepOf<TInstructionELSE>; }
+};
+
 class TInstructionBREAK : public TJumpInstruction {
  public:
   TInstructionBREAK(int32_t linenumber, TProgramData& d, TFullscreen& fs) : TJumpInstruction(TKind::kBREAK, linenumber, d, fs) {}

@@ -60,8 +60,6 @@ const TMistake mistakes[] = {
     {{u"FOR I = 1 TO 3", u"PRINTLINE I", u"NEXT"},
      {"LINE 0: FOR I HAS NO NEXT I BELOW IT.", "LINE 2: NEXT NEEDS THE NAME OF ITS LOOP'S VARIABLE - NEXT I?"}},
     {{u"NEXT"}, {"LINE 0: NEXT NEEDS THE NAME OF ITS LOOP'S VARIABLE, AS IN NEXT I."}},
-    {{u"X = 1", u"IF X", u"PRINTLINE 1", u"ELSE", u"PRINTLINE 2", u"ENDIF"},
-     {"LINE 3: THERE IS NO ELSE: END THE IF WITH ENDIF AND TEST THE SAME VALUE WITH IFNOT ... ENDIFNOT."}},
     {{u"SUB HELLO", u"PRINTLINE \"HI\"", u"HELLO"},
      {"LINE 0: THE PROGRAM STARTS WITH SUB HELLO, SO NOTHING RUNS: THE MAIN PROGRAM ENDS AT THE FIRST SUB. PUT THE "
       "MAIN PROGRAM ABOVE IT."}},
@@ -105,6 +103,7 @@ TEST(CheckProgram, ProgramsReadAsWrittenHaveNoFindings) {
       {u"GREET", u"CLS", u"SUB GREET", u"PRINTLINE \"HI\"", u"P = NULL"},
       {u"PRINTLINE \"UNCLOSED"},
       {u"SHOT = 0", u"ARRAY = SHOT", u"SCREENCAPTURE", u"FILENAME = \"SHOT\"", u"BITMAPSAVE"},
+      {u"X = 1", u"IF X", u"PRINTLINE 1", u"ELSE", u"PRINTLINE 2", u"ENDIF", u"IFNOT X", u"ELSE", u"ENDIFNOT"},
   };
   for (const Program& program : fine) {
     SCOPED_TRACE(narrow(program.front()));
@@ -140,6 +139,11 @@ TEST_F(CheckCommandTest, ALinkErrorFollowsTheFindings) {
   EXPECT_EQ(rowsAfter(u"CHECK"),
             (Rows{"", "", "LINE 0: FOR I HAS NO NEXT I BELOW IT.", "LINE 2: NEXT NEEDS THE NAME OF ITS",
                   "LOOP'S VARIABLE - NEXT I?", "CALL NEXT CANNOT FIND SUB DECLARATION.", "LINE 2.", ""}));
+}
+
+TEST_F(CheckCommandTest, AMisplacedElseIsTheLinkErrorRunWouldGive) {
+  setProgram({u"IF A", u"ENDIF", u"ELSE"});
+  EXPECT_EQ(rowsAfter(u"CHECK"), (Rows{"", "", "ELSE CANNOT FIND IF OR IFNOT. LINE 2.", ""}));
 }
 
 // The row RUN prints after a count that does not agree is one CHECK has

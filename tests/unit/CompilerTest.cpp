@@ -639,6 +639,21 @@ TEST_F(CompilerTest, AnErrorKnowsItsLineAndACountThatDiffersNamesOne) {
       {{"PRINTLINE 1", "X = 1..2"}, "1..2 not understood.", 1, ""},
       {{"REM", "REM", "IF X=1"}, syntaxError + "2.", 2, ""},
       {{"IF A", "ENDIF"}, "", std::nullopt, ""},
+      // ELSE belongs to the innermost open IF or IFNOT block.
+      {{"IF A", "ENDIF", "ELSE"}, "ELSE cannot find IF or IFNOT. Line 2.", 2, ""},
+      {{"REM", "ELSE", "IF A", "ENDIF"}, "ELSE cannot find IF or IFNOT. Line 1.", 1, ""},
+      {{"IF A", "ELSE", "X = 1", "ELSE", "ENDIF"}, "ELSE is the second ELSE of its block. Line 3.", 3, ""},
+      {{"IFNOT A", "IF B", "ELSE", "ENDIF", "ELSE", "ELSE", "ENDIFNOT"}, "ELSE is the second ELSE of its block. Line 5.",
+       5, ""},
+      {{"IF A", "WHILE B", "ELSE", "ENDWHILE", "ENDIF"}, "ELSE is inside a loop or SWITCH: close it before ELSE. Line 2.",
+       2, ""},
+      {{"IFNOT A", "FOR I = 1 TO 2", "ELSE", "NEXT I", "ENDIFNOT"},
+       "ELSE is inside a loop or SWITCH: close it before ELSE. Line 2.", 2, ""},
+      {{"IF A", "SWITCH B", "CASE 1", "ELSE", "ENDSWITCH", "ENDIF"},
+       "ELSE is inside a loop or SWITCH: close it before ELSE. Line 3.", 3, ""},
+      // An IF block closed by the other kind's closer: the IF has no ENDIF.
+      {{"IF A", "ELSE", "ENDIFNOT"}, "ENDIF not found. Line 0.", 0, ""},
+      {{"IF A", "ELSE", "ENDIF", "IFNOT B", "ELSE", "ENDIFNOT"}, "", std::nullopt, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.program.back());

@@ -129,6 +129,9 @@ TEST_F(EditCommandTest, EveryMistakeCheckNamesIsMarkedOnItsLine) {
       {{u"GOTO 10", u"INPUT NAME"}, {0, 1}},
       {{u"PRINTLINE 1", u"ENDIF"}, {1}},
       {{u"X = 1", u"PRINTLINE X"}, {}},
+      {{u"IF TRUE", u"ENDIF", u"ELSE"}, {2}},
+      {{u"IF TRUE", u"ELSE", u"PRINTLINE 1", u"ELSE", u"ENDIF"}, {3}},
+      {{u"X = 1", u"IF X", u"ELSE", u"ENDIF"}, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(narrow(c.program.back()));

@@ -47,7 +47,7 @@ const std::set<std::string> reservedNotInstructions = {
     // Commands of the command line.
     "ARCHIVE", "PLAY", "TUTORIAL", "RESET",
     // Kept for instructions to come.
-    "ELSE", "EQUAL", "NOTEQUAL", "ON", "TIMEDATE", "GETMODE", "PARSE", "INPUTLINE", "SETERROR",
+    "EQUAL", "NOTEQUAL", "ON", "TIMEDATE", "GETMODE", "PARSE", "INPUTLINE", "SETERROR",
     "ARCHIVETEXTFILE", "ARCHIVEBITMAP", "ARRAYREPLACE",
 };
 
