@@ -71,6 +71,8 @@
   X(INRANGE, simple, true)             \
   X(MEMORY, simple, true)              \
   X(TIME, simple, true)                \
+  X(GETMODE, simple, true)             \
+  X(SETERROR, simple, true)            \
   X(TEXTFILELOAD, simple, true)        \
   X(TEXTFILESAVE, simple, true)        \
   X(COLORXY, simple, false)            \

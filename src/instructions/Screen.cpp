@@ -41,6 +41,11 @@ int32_t TInstructionSETMODE::step(int32_t now) {
   return now;
 }
 
+int32_t TInstructionGETMODE::step(int32_t now) {
+  vars().putInteger(data->fixed.RESULT, f->displayMode);
+  return now;
+}
+
 int32_t TInstructionSCREENSAVE::step(int32_t now) {
   const std::optional<size_t> slot = pageSlot(*this);
   if (!slot) return now;
@@ -141,6 +146,7 @@ int32_t TInstructionARRAYXY::step(int32_t now) {
 }
 
 TUNDRIX_STEP_FUNCTION(TInstructionSETMODE)
+TUNDRIX_STEP_FUNCTION(TInstructionGETMODE)
 TUNDRIX_STEP_FUNCTION(TInstructionSCREENSAVE)
 TUNDRIX_STEP_FUNCTION(TInstructionSCREENRESTORE)
 TUNDRIX_STEP_FUNCTION(TInstructionARRAYDRAW)

@@ -1,4 +1,5 @@
-// Utilities: random numbers, colour numbers, bounds, memory and the clock.
+// Utilities: random numbers, colour numbers, bounds, memory, the clock and
+// the run errors a program raises itself.
 
 #include "instructions/Instructions.h"
 
@@ -84,10 +85,24 @@ int32_t TInstructionTIME::step(int32_t now) {
   return now;
 }
 
+// An empty TEXT still ends the run: the message is then the line alone.
+int32_t TInstructionSETERROR::step(int32_t now) {
+  const TVariable* text = get(data->fixed.TEXT);
+  if (text == nullptr) return now;
+  const TText message = text->toStr();
+  if (message.empty()) {
+    fail(lineError().substr(1));
+    return now;
+  }
+  failOnLine(message);
+  return now;
+}
+
 TUNDRIX_STEP_FUNCTION(TInstructionRANDOM)
 TUNDRIX_STEP_FUNCTION(TInstructionRGBCOLOR)
 TUNDRIX_STEP_FUNCTION(TInstructionINRANGE)
 TUNDRIX_STEP_FUNCTION(TInstructionMEMORY)
 TUNDRIX_STEP_FUNCTION(TInstructionTIME)
+TUNDRIX_STEP_FUNCTION(TInstructionSETERROR)
 
 }  // namespace tundrix

@@ -115,6 +115,24 @@ TEST_F(ScreenInstructions, SetModeTakesOnlyZeroAndOneFromTheLow32Bits) {
 
 // ---------------------------------------------------------------- pages
 
+TEST_F(ScreenInstructions, GetModeReadsTheModeSetModeLeft) {
+  run(TKind::kGETMODE);
+  ASSERT_NE(var(u"RESULT"), nullptr);
+  EXPECT_EQ(var(u"RESULT")->getGroup(), groupInteger);
+  EXPECT_EQ(var(u"RESULT")->toInt(), 0);
+  for (const int64_t mode : {1, 0, 1}) {
+    SCOPED_TRACE(mode);
+    setMode(mode);
+    run(TKind::kGETMODE);
+    EXPECT_EQ(var(u"RESULT")->toInt(), mode);
+  }
+  put(u"MODE", 5);  // refused: the mode stays as it was
+  run(TKind::kSETMODE);
+  data.runerror.clear();
+  run(TKind::kGETMODE);
+  EXPECT_EQ(var(u"RESULT")->toInt(), 1);
+}
+
 TEST_F(ScreenInstructions, AGraphicsPageComesBackInGraphicsModeAfterTextMode) {
   setMode(1);
   fs.mapGraphics[W * 5 + 9] = 0xABCDEF;

@@ -334,6 +334,38 @@ TEST_F(UtilitiesTest, MemoryReportsThePlatformsFigure) {
   }
 }
 
+// ---------------------------------------------------------------- SETERROR
+
+struct TRaisedError {
+  TVariable text;
+  std::string error;
+};
+
+TEST_F(UtilitiesTest, SetErrorEndsTheRunWithTheTextAndTheLine) {
+  const TRaisedError cases[] = {
+      {TVariable(TText(u"Score too high.")), "Score too high. Line 7."},
+      {TVariable(TText(u"no stop")), "no stop Line 7."},  // taken as written
+      {TVariable(int64_t{42}), "42 Line 7."},           // as PRINT would write it
+      {TVariable(TText()), "Line 7."},                  // still ends the run
+  };
+  for (const TRaisedError& c : cases) {
+    SCOPED_TRACE(c.error);
+    data.runerror.clear();
+    set(u"TEXT", c.text);
+    EXPECT_EQ(run(TKind::kSETERROR), c.error);
+  }
+}
+
+TEST_F(UtilitiesTest, SetErrorWithoutTextNamesTheMissingVariable) {
+  EXPECT_EQ(run(TKind::kSETERROR), "TEXT not declared. Line 7.");
+}
+
+TEST_F(UtilitiesTest, SetErrorLeavesAnEarlierErrorAsItWas) {
+  set(u"TEXT", TVariable(TText(u"later")));
+  data.runerror = u"first";
+  EXPECT_EQ(run(TKind::kSETERROR), "first");
+}
+
 // Started without a seed, the generator's state is the clock's milliseconds
 // since 1970 (UTC), their low 32 bits.
 TEST(UtilitiesClockSeed, WithoutASeedTheGeneratorStartsFromTheClock) {
