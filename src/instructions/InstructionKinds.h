@@ -71,6 +71,7 @@
   X(INRANGE, simple, true)             \
   X(MEMORY, simple, true)              \
   X(TIME, simple, true)                \
+  X(TIMEDATE, simple, true)            \
   X(GETMODE, simple, true)             \
   X(SETERROR, simple, true)            \
   X(TEXTFILELOAD, simple, true)        \

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -718,6 +719,18 @@ const std::map<std::string, ExampleClaim>& exampleClaims() {
           ASSERT_EQ(out.size(), 2u);
           EXPECT_EQ(out[0], "TICK");
           EXPECT_GE(integerOf(out[1]).value_or(-1), 0) << out[1];
+        },
+        {}}},
+      {"TIMEDATE",
+       {"PRINTS THE DATE AND THE TIME",
+        [](TFullscreen&, const Rows& out) {
+          ASSERT_EQ(out.size(), 2u);
+          EXPECT_TRUE(std::regex_match(out[0], std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}")))
+              << out[0];
+          const std::optional<int64_t> weekday = integerOf(out[1]);
+          ASSERT_TRUE(weekday) << out[1];
+          EXPECT_GE(*weekday, 1);
+          EXPECT_LE(*weekday, 7);
         },
         {}}},
       {"MEMORY",
