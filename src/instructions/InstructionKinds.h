@@ -73,6 +73,7 @@
   X(TIME, simple, true)                \
   X(TIMEDATE, simple, true)            \
   X(GETMODE, simple, true)             \
+  X(PARSE, simple, true)               \
   X(SETERROR, simple, true)            \
   X(TEXTFILELOAD, simple, true)        \
   X(TEXTFILESAVE, simple, true)        \

@@ -46,7 +46,7 @@ const std::set<std::string> reservedNotInstructions = {
     // Commands of the command line.
     "ARCHIVE", "PLAY", "TUTORIAL", "RESET",
     // Kept for instructions to come.
-    "ELSE", "EQUAL", "NOTEQUAL", "ON", "PARSE", "INPUTLINE", "SCREENCAPTURE",
+    "ELSE", "EQUAL", "NOTEQUAL", "ON", "INPUTLINE", "SCREENCAPTURE",
     "BITMAPSAVE", "ARCHIVETEXTFILE", "ARCHIVEBITMAP", "ARRAYREPLACE",
 };
 
