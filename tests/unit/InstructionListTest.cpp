@@ -44,7 +44,7 @@ const std::set<std::string> reservedNotInstructions = {
     // FOR, the two truth values, the name GETPOINTER aliases.
     "LET", "TO", "TRUE", "FALSE", "POINTER",
     // Commands of the command line.
-    "ARCHIVE", "PLAY", "TUTORIAL", "RESET",
+    "ARCHIVE", "PLAY", "TUTORIAL",
     // Kept for instructions to come.
     "ELSE", "EQUAL", "NOTEQUAL", "ON", "INPUTLINE", "SCREENCAPTURE",
     "BITMAPSAVE", "ARCHIVETEXTFILE", "ARCHIVEBITMAP", "ARRAYREPLACE",
