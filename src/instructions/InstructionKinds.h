@@ -75,6 +75,7 @@
   X(GETMODE, simple, true)             \
   X(PARSE, simple, true)               \
   X(SETERROR, simple, true)            \
+  X(ARRAYREPLACE, simple, true)        \
   X(RESET, simple, false)              \
   X(TEXTFILELOAD, simple, true)        \
   X(TEXTFILESAVE, simple, true)        \
