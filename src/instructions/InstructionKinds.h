@@ -76,6 +76,8 @@
   X(PARSE, simple, true)               \
   X(SETERROR, simple, true)            \
   X(ARRAYREPLACE, simple, true)        \
+  X(ARCHIVETEXTFILE, simple, true)     \
+  X(ARCHIVEBITMAP, simple, true)       \
   X(RESET, simple, false)              \
   X(TEXTFILELOAD, simple, true)        \
   X(TEXTFILESAVE, simple, true)        \

@@ -47,7 +47,7 @@ const std::set<std::string> reservedNotInstructions = {
     "ARCHIVE", "PLAY", "TUTORIAL",
     // Kept for instructions to come.
     "ELSE", "EQUAL", "NOTEQUAL", "ON", "INPUTLINE", "SCREENCAPTURE",
-    "BITMAPSAVE", "ARCHIVETEXTFILE", "ARCHIVEBITMAP",
+    "BITMAPSAVE",
 };
 
 TEST(InstructionListTest, ReservedWordsAreHeldToTheInstructionKinds) {
