@@ -12,7 +12,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -725,8 +724,12 @@ const std::map<std::string, ExampleClaim>& exampleClaims() {
        {"PRINTS THE DATE AND THE TIME",
         [](TFullscreen&, const Rows& out) {
           ASSERT_EQ(out.size(), 2u);
-          EXPECT_TRUE(std::regex_match(out[0], std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}")))
-              << out[0];
+          const std::string shape = "dddd-dd-dd dd:dd:dd";
+          ASSERT_EQ(out[0].size(), shape.size()) << out[0];
+          for (size_t i = 0; i < shape.size(); ++i) {
+            const bool digit = std::isdigit(static_cast<unsigned char>(out[0][i])) != 0;
+            EXPECT_TRUE(shape[i] == 'd' ? digit : out[0][i] == shape[i]) << out[0];
+          }
           const std::optional<int64_t> weekday = integerOf(out[1]);
           ASSERT_TRUE(weekday) << out[1];
           EXPECT_GE(*weekday, 1);
