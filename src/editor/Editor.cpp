@@ -9,7 +9,6 @@
 #include "editor/Tutorial.h"
 #include "platform/Documents.h"
 #include "platform/TextFiles.h"
-#include "screen/Font8x8.h"
 
 namespace tundrix {
 
@@ -71,10 +70,7 @@ void TEditorSystem::formPainter() {
 }
 
 void TEditorSystem::resetMode() {
-  const TText blank(TFontType::glyphPixels, u'.');
-  for (int code = 0; code < 256; ++code) fs->font.set(code, blank);
-  for (const TBuiltinGlyph& glyph : builtinFont) fs->font.set(glyph.code, widen(glyph.pattern));
-  for (int code = 'a'; code <= 'z'; ++code) fs->font.set(code, fs->font[code - 32]);
+  fs->loadBuiltinFont();
 
   fs->defaultColor1 = colorYellow;
   fs->defaultColor2 = colorBlue;

@@ -1,6 +1,6 @@
-// Arrays: DIM, ARRAYINDEX, ARRAYCOUNT, ARRAYCOPY and GETPOINTER. Each reaches
-// its array through the sender link of ARRAY, SOURCE or TARGET; a link to a
-// variable that no longer exists counts as no link.
+// Arrays: DIM, ARRAYINDEX, ARRAYCOUNT, ARRAYCOPY, GETPOINTER and ARRAYREPLACE.
+// Each reaches its array through the sender link of ARRAY, SOURCE or TARGET;
+// a link to a variable that no longer exists counts as no link.
 
 #include "instructions/Instructions.h"
 
@@ -107,10 +107,34 @@ int32_t TInstructionGETPOINTER::step(int32_t now) {
   return now;
 }
 
+int32_t TInstructionARRAYREPLACE::step(int32_t now) {
+  const TVariable* array = get(data->fixed.ARRAY);
+  const TVariable* one = get(data->fixed.VARONE);
+  const TVariable* two = get(data->fixed.VARTWO);
+  if (!data->runerror.empty()) return now;
+  TVariable* target = arrayOrNull(behind(*array));
+  if (target == nullptr) {
+    failOnLine(u"ARRAYREPLACE requires an array.");
+    return now;
+  }
+  // As EQUALTO compares: numbers as reals, a text with anything as texts.
+  const TValue sought = one->current();
+  const TValue replacement = two->current();
+  int64_t replaced = 0;
+  for (size_t i = 0; i < target->a.size(); ++i) {
+    if (!target->a.element(i).equalto(sought)) continue;
+    target->a.set(i, replacement);
+    ++replaced;
+  }
+  vars().putInteger(data->fixed.RESULT, replaced);
+  return now;
+}
+
 TUNDRIX_STEP_FUNCTION(TInstructionDIM)
 TUNDRIX_STEP_FUNCTION(TInstructionARRAYINDEX)
 TUNDRIX_STEP_FUNCTION(TInstructionARRAYCOUNT)
 TUNDRIX_STEP_FUNCTION(TInstructionARRAYCOPY)
 TUNDRIX_STEP_FUNCTION(TInstructionGETPOINTER)
+TUNDRIX_STEP_FUNCTION(TInstructionARRAYREPLACE)
 
 }  // namespace tundrix

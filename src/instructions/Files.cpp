@@ -1,7 +1,10 @@
 // Text files: TEXTFILELOAD reads a file of the work folder into the array
 // TEXTFILE, one text per line; TEXTFILESAVE writes an array back.
+// ARCHIVETEXTFILE and ARCHIVEBITMAP list the names those and BITMAPLOAD open.
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "instructions/Instructions.h"
@@ -33,7 +36,55 @@ std::vector<TText> linesOf(const TVariable& array) {
   return lines;
 }
 
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool endsWith(const std::string& name, std::string_view ending, bool ignoringCase) {
+  if (name.size() <= ending.size()) return false;
+  const std::string_view tail = std::string_view(name).substr(name.size() - ending.size());
+  if (!ignoringCase) return tail == ending;
+  return std::equal(tail.begin(), tail.end(), ending.begin(), [](char a, char b) { return lowerAscii(a) == b; });
+}
+
+// The names that open the folder's files of the ending (".txt", ".bmp": small
+// letters), each file named by its name without the ending, sorted by
+// character code. Only plain names count: no loading instruction takes
+// another, so a program's own file (NAME.TundrixBasic.txt) is left out.
+std::vector<TText> namesOfFiles(const std::filesystem::path& folder, std::string_view ending, bool ignoringCase) {
+  std::vector<TText> names;
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+       entry.increment(error)) {
+    const std::string file = entry->path().filename().string();
+    if (!endsWith(file, ending, ignoringCase)) continue;
+    TText name = widen(file.substr(0, file.size() - ending.size()));
+    std::error_code fileError;
+    if (isPlainFileName(name) && entry->is_regular_file(fileError)) names.push_back(std::move(name));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// FILES := the names, or no FILES when there is none, as TEXTFILELOAD leaves
+// no TEXTFILE for an empty file; RESULT := how many.
+void listFiles(TProgramData& data, std::vector<TText> names) {
+  data.vars.putInteger(data.fixed.RESULT, static_cast<int64_t>(names.size()));
+  data.vars.remove(data.fixed.FILES);
+  if (!names.empty()) data.vars.put(data.fixed.FILES->slot, arrayOfLines(names));
+}
+
 }  // namespace
+
+int32_t TInstructionARCHIVETEXTFILE::step(int32_t now) {
+  // TEXTFILELOAD opens NAME.txt as written.
+  listFiles(*data, namesOfFiles(data->workFolder, ".txt", false));
+  return now;
+}
+
+int32_t TInstructionARCHIVEBITMAP::step(int32_t now) {
+  // BITMAPLOAD finds NAME.bmp whatever the case of its letters.
+  listFiles(*data, namesOfFiles(data->workFolder, ".bmp", true));
+  return now;
+}
 
 int32_t TInstructionTEXTFILELOAD::step(int32_t now) {
   const TVariable* filename = get(data->fixed.FILENAME);
@@ -72,5 +123,7 @@ int32_t TInstructionTEXTFILESAVE::step(int32_t now) {
 
 TUNDRIX_STEP_FUNCTION(TInstructionTEXTFILELOAD)
 TUNDRIX_STEP_FUNCTION(TInstructionTEXTFILESAVE)
+TUNDRIX_STEP_FUNCTION(TInstructionARCHIVETEXTFILE)
+TUNDRIX_STEP_FUNCTION(TInstructionARCHIVEBITMAP)
 
 }  // namespace tundrix

@@ -72,6 +72,14 @@
   X(INRANGE, simple, true)             \
   X(MEMORY, simple, true)              \
   X(TIME, simple, true)                \
+  X(TIMEDATE, simple, true)            \
+  X(GETMODE, simple, true)             \
+  X(PARSE, simple, true)               \
+  X(SETERROR, simple, true)            \
+  X(ARRAYREPLACE, simple, true)        \
+  X(ARCHIVETEXTFILE, simple, true)     \
+  X(ARCHIVEBITMAP, simple, true)       \
+  X(RESET, simple, false)              \
   X(TEXTFILELOAD, simple, true)        \
   X(TEXTFILESAVE, simple, true)        \
   X(COLORXY, simple, false)            \

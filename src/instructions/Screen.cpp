@@ -41,6 +41,24 @@ int32_t TInstructionSETMODE::step(int32_t now) {
   return now;
 }
 
+int32_t TInstructionGETMODE::step(int32_t now) {
+  vars().putInteger(data->fixed.RESULT, f->displayMode);
+  return now;
+}
+
+// The colours are yellow on blue, as the editor starts with, whatever a
+// program before this one left; saved pages stay.
+int32_t TInstructionRESET::step(int32_t now) {
+  f->defaultColor1 = colorYellow;
+  f->defaultColor2 = colorBlue;
+  vars().putInteger(data->fixed.TEXTCOLOR, colorYellow);
+  vars().putInteger(data->fixed.BACKCOLOR, colorBlue);
+  f->loadBuiltinFont();
+  f->offscreen = false;
+  f->switchMode(textMode);
+  return now;
+}
+
 int32_t TInstructionSCREENSAVE::step(int32_t now) {
   const std::optional<size_t> slot = pageSlot(*this);
   if (!slot) return now;
@@ -141,6 +159,8 @@ int32_t TInstructionARRAYXY::step(int32_t now) {
 }
 
 TUNDRIX_STEP_FUNCTION(TInstructionSETMODE)
+TUNDRIX_STEP_FUNCTION(TInstructionGETMODE)
+TUNDRIX_STEP_FUNCTION(TInstructionRESET)
 TUNDRIX_STEP_FUNCTION(TInstructionSCREENSAVE)
 TUNDRIX_STEP_FUNCTION(TInstructionSCREENRESTORE)
 TUNDRIX_STEP_FUNCTION(TInstructionARRAYDRAW)

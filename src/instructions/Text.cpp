@@ -1,5 +1,9 @@
-// Texts and character codes: TEXT, INDEX, CHAR and CODE in, RESULT out; and
-// REPLACE, which redefines a glyph of the screen font.
+// Texts and character codes: TEXT, INDEX, CHAR and CODE in, RESULT out;
+// PARSE, which parts a text into the array PIECES; and REPLACE, which
+// redefines a glyph of the screen font.
+
+#include <algorithm>
+#include <vector>
 
 #include "instructions/Instructions.h"
 
@@ -30,6 +34,37 @@ TText patternOf(const TVariable& rows) {
   for (const TValue& row : rows.a) pattern += row.toStr();
   if (pattern.size() < TFontType::glyphPixels) pattern.resize(TFontType::glyphPixels, u'.');
   return pattern;
+}
+
+// The words of a text: runs of spaces part them, and spaces at either end
+// part nothing.
+std::vector<TText> wordsOf(TTextView s) {
+  std::vector<TText> words;
+  size_t start = s.find_first_not_of(u' ');
+  while (start != TTextView::npos) {
+    const size_t end = std::min(s.find(u' ', start), s.size());
+    words.emplace_back(s.substr(start, end - start));
+    start = s.find_first_not_of(u' ', end);
+  }
+  return words;
+}
+
+// The texts between the separators, empty ones too: n separators part a
+// text into n + 1 pieces. An empty separator parts it into its characters.
+std::vector<TText> piecesOf(TTextView s, TTextView separator) {
+  std::vector<TText> pieces;
+  if (s.empty()) return pieces;
+  if (separator.empty()) {
+    for (const char16_t c : s) pieces.emplace_back(1, c);
+    return pieces;
+  }
+  size_t start = 0;
+  for (size_t found = s.find(separator); found != TTextView::npos; found = s.find(separator, start)) {
+    pieces.emplace_back(s.substr(start, found - start));
+    start = found + separator.size();
+  }
+  pieces.emplace_back(s.substr(start));
+  return pieces;
 }
 
 }  // namespace
@@ -119,7 +154,26 @@ int32_t TInstructionREPLACE::step(int32_t now) {
   return now;
 }
 
+// SEPARATOR may be left out: one space. Without any piece, PIECES is
+// removed, as TEXTFILELOAD leaves no TEXTFILE for an empty file.
+int32_t TInstructionPARSE::step(int32_t now) {
+  const TVariable* text = get(data->fixed.TEXT);
+  if (text == nullptr) return now;
+  const TVariable* separator = vars().at(data->fixed.SEPARATOR);
+  const TText by = separator != nullptr ? separator->toStr() : TText(u" ");
+  std::vector<TText> pieces = by == u" " ? wordsOf(text->toStr()) : piecesOf(text->toStr(), by);
+  vars().putInteger(data->fixed.RESULT, static_cast<int64_t>(pieces.size()));
+  remover(data->fixed.PIECES);
+  if (pieces.empty()) return now;
+  TVariable holder{TText()};
+  holder.a.refillWithTexts(std::move(pieces));
+  holder.becomeArrayHolder();
+  vars().put(data->fixed.PIECES->slot, std::move(holder));
+  return now;
+}
+
 TUNDRIX_STEP_FUNCTION(TInstructionLENGTH)
+TUNDRIX_STEP_FUNCTION(TInstructionPARSE)
 TUNDRIX_STEP_FUNCTION(TInstructionGETCHAR)
 TUNDRIX_STEP_FUNCTION(TInstructionSETCHAR)
 TUNDRIX_STEP_FUNCTION(TInstructionVALUE)

@@ -1,4 +1,5 @@
-// Utilities: random numbers, colour numbers, bounds, memory and the clock.
+// Utilities: random numbers, colour numbers, bounds, memory, the clock, the
+// date and the run errors a program raises itself.
 
 #include "instructions/Instructions.h"
 
@@ -23,6 +24,45 @@ int32_t millisecondClock(const TWallTime& time) {
   constexpr uint64_t daysBefore1970 = 25569 + 4;
   return TInstruction::low32(
       static_cast<int64_t>(daysBefore1970 * dayLength + static_cast<uint64_t>(time.localMilliseconds())));
+}
+
+// A moment on the local calendar and clock.
+struct TCalendarTime {
+  int64_t year;
+  int64_t month;    // 1 to 12
+  int64_t day;      // 1 to 31
+  int64_t hour;
+  int64_t minute;
+  int64_t second;
+  int64_t weekday;  // 1 Monday to 7 Sunday
+};
+
+int64_t floorDivide(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
+
+// Days since 1 January 1970 as a date of the Gregorian calendar, counted in
+// eras of 400 years (146097 days) that begin on 1 March.
+TCalendarTime calendarOf(int64_t localMilliseconds) {
+  constexpr int64_t dayLength = 86400;  // seconds
+  const int64_t seconds = floorDivide(localMilliseconds, 1000);
+  const int64_t days = floorDivide(seconds, dayLength);
+  const int64_t secondOfDay = seconds - days * dayLength;
+  const int64_t shifted = days + 719468;  // days from 1 March of year 0
+  const int64_t era = floorDivide(shifted, 146097);
+  const int64_t dayOfEra = shifted - era * 146097;
+  const int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const int64_t monthFromMarch = (5 * dayOfYear + 2) / 153;
+  const int64_t month = monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9;
+  const int64_t day = dayOfYear - (153 * monthFromMarch + 2) / 5 + 1;
+  const int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+  const int64_t daysAfterAMonday = days + 3;  // 1 January 1970 was a Thursday
+  const int64_t weekday = daysAfterAMonday - floorDivide(daysAfterAMonday, 7) * 7 + 1;
+  return {year, month, day, secondOfDay / 3600, secondOfDay / 60 % 60, secondOfDay % 60, weekday};
+}
+
+TText timeDateText(const TCalendarTime& t) {
+  return zeroPadded(t.year, 4) + u"-" + zeroPadded(t.month, 2) + u"-" + zeroPadded(t.day, 2) + u" " +
+         zeroPadded(t.hour, 2) + u":" + zeroPadded(t.minute, 2) + u":" + zeroPadded(t.second, 2);
 }
 
 }  // namespace
@@ -84,10 +124,38 @@ int32_t TInstructionTIME::step(int32_t now) {
   return now;
 }
 
+int32_t TInstructionTIMEDATE::step(int32_t now) {
+  const TCalendarTime t = calendarOf(f->platform().wallTime().localMilliseconds());
+  vars().putScalar(data->fixed.RESULT, TValue(timeDateText(t)));
+  vars().putInteger(data->fixed.YEAR, t.year);
+  vars().putInteger(data->fixed.MONTH, t.month);
+  vars().putInteger(data->fixed.DAY, t.day);
+  vars().putInteger(data->fixed.HOUR, t.hour);
+  vars().putInteger(data->fixed.MINUTE, t.minute);
+  vars().putInteger(data->fixed.SECOND, t.second);
+  vars().putInteger(data->fixed.WEEKDAY, t.weekday);
+  return now;
+}
+
+// An empty TEXT still ends the run: the message is then the line alone.
+int32_t TInstructionSETERROR::step(int32_t now) {
+  const TVariable* text = get(data->fixed.TEXT);
+  if (text == nullptr) return now;
+  const TText message = text->toStr();
+  if (message.empty()) {
+    fail(lineError().substr(1));
+    return now;
+  }
+  failOnLine(message);
+  return now;
+}
+
 TUNDRIX_STEP_FUNCTION(TInstructionRANDOM)
 TUNDRIX_STEP_FUNCTION(TInstructionRGBCOLOR)
 TUNDRIX_STEP_FUNCTION(TInstructionINRANGE)
 TUNDRIX_STEP_FUNCTION(TInstructionMEMORY)
 TUNDRIX_STEP_FUNCTION(TInstructionTIME)
+TUNDRIX_STEP_FUNCTION(TInstructionTIMEDATE)
+TUNDRIX_STEP_FUNCTION(TInstructionSETERROR)
 
 }  // namespace tundrix

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "screen/EditKeys.h"
+#include "screen/Font8x8.h"
 
 namespace tundrix {
 
@@ -437,6 +438,13 @@ void TFullscreen::switchMode(int32_t mode) {
   }
   showMapPixel();
   saveLastScreen();
+}
+
+void TFullscreen::loadBuiltinFont() {
+  const TText blank(TFontType::glyphPixels, u'.');
+  for (int code = 0; code < 256; ++code) font.set(code, blank);
+  for (const TBuiltinGlyph& glyph : builtinFont) font.set(glyph.code, widen(glyph.pattern));
+  for (int code = 'a'; code <= 'z'; ++code) font.set(code, font[code - 32]);
 }
 
 void TFullscreen::goFullscreen() { platform_.goFullscreen(); }

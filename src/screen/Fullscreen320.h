@@ -145,6 +145,9 @@ class TFullscreen {
   void showMapPixel();
   void saveLastScreen();
   void switchMode(int32_t mode);
+  // The built-in glyphs, small letters drawn as capitals, every other code
+  // blank.
+  void loadBuiltinFont();
   void goFullscreen();
   bool altTab();
   bool PrtScr();

@@ -23,8 +23,9 @@ namespace tundrix {
 #define TUNDRIX_FIXED_NAMES(F)                                                                        \
   F(RESULT) F(VARONE) F(VARTWO) F(VAR) F(TEXT) F(X) F(Y) F(TEXTCOLOR) F(BACKCOLOR) F(POINTER) F(ARRAY) \
   F(INDEX) F(WIDTH) F(RANGE) F(TEXTFILE) F(FILENAME) F(TARGET) F(SOURCE) F(CODE) F(FIXED) F(MODE)     \
-  F(MIN) F(MAX) F(XONE) F(YONE) F(XTWO) F(YTWO) F(CHAR) F(RED) F(GREEN) F(BLUE) \
-  F(KEY)
+  F(MIN) F(MAX) F(XONE) F(YONE) F(XTWO) F(YTWO) F(CHAR) F(RED) F(GREEN) F(BLUE)                        \
+  F(KEY) F(YEAR) F(MONTH) F(DAY) F(HOUR) F(MINUTE) F(SECOND) F(WEEKDAY) F(SEPARATOR) F(PIECES)          \
+  F(FILES)
 
 // Their entries in the variable table, resolved once.
 struct TFixedSlots {

@@ -1,5 +1,5 @@
-// DIM, ARRAYINDEX, ARRAYCOUNT, ARRAYCOPY and GETPOINTER, run one at a time on
-// a program data of their own. ARRAY, SOURCE and TARGET are given their
+// DIM, ARRAYINDEX, ARRAYCOUNT, ARRAYCOPY, GETPOINTER and ARRAYREPLACE, run one
+// at a time on a program data of their own. ARRAY, SOURCE and TARGET are given their
 // sender link as an assignment from a variable gives it.
 
 #include <gtest/gtest.h>
@@ -372,6 +372,92 @@ TEST_F(ArraysTest, GetPointerOfANonArrayFailsWithoutLineAndKeepsTheAlias) {
   link(u"ARRAY", u"X");
   EXPECT_EQ(run(TKind::kGETPOINTER), "GETPOINTER requires an array.");
   EXPECT_EQ(var(u"POINTER"), var(u"A"));
+}
+
+// ---------------------------------------------------------------- ARRAYREPLACE
+
+std::vector<std::string> textForms(const TVariable& array) {
+  std::vector<std::string> out;
+  for (const TValue& element : array.a) out.push_back(narrow(element.toStr()) + "/" + std::to_string(element.group));
+  return out;
+}
+
+TEST_F(ArraysTest, ArrayReplaceReplacesEveryElementThatEqualtoFindsEqual) {
+  using V = std::vector<std::string>;
+  const std::string i = "/" + std::to_string(groupInteger);
+  const std::string t = "/" + std::to_string(groupText);
+  const std::string b = "/" + std::to_string(groupBoolean);
+  const std::string r = "/" + std::to_string(groupReal);
+  const struct {
+    const char* what;
+    std::vector<TValue> elements;
+    TValue one, two;
+    int64_t replaced;
+    V after;
+    TElementStore store;
+  } cases[] = {
+      {"integers", integers({1, 2, 1, 3}), TValue(1), TValue(9), 2, V{"9" + i, "2" + i, "9" + i, "3" + i},
+       TElementStore::integers},
+      {"a real finds an integer", integers({1, 2}), TValue(1.0), TValue(5), 1, V{"5" + i, "2" + i},
+       TElementStore::integers},
+      {"a text goes in", integers({1, 2, 1}), TValue(1), TValue(u"X"), 2, V{"X" + t, "2" + i, "X" + t},
+       TElementStore::general},
+      {"a text finds a number by its printed form", integers({1, 2}), TValue(u"2"), TValue(0), 1,
+       V{"1" + i, "0" + i}, TElementStore::integers},
+      {"texts as written", {TValue(u"A"), TValue(u"a"), TValue(u"A")}, TValue(u"A"), TValue(u"Z"), 2,
+       V{"Z" + t, "a" + t, "Z" + t}, TElementStore::general},
+      {"booleans", {TValue(true), TValue(false)}, TValue(true), TValue(false), 1, V{"FALSE" + b, "FALSE" + b},
+       TElementStore::booleans},
+      {"a real into integers", integers({4, 4}), TValue(4), TValue(0.5), 2, V{"0.5" + r, "0.5" + r},
+       TElementStore::general},  // another group makes the elements general
+      {"nothing equal", integers({1, 2}), TValue(7), TValue(0), 0, V{"1" + i, "2" + i}, TElementStore::integers},
+      {"no elements", {}, TValue(7), TValue(0), 0, V{}, TElementStore::general},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    data.runerror.clear();
+    setArray(u"A", c.elements, 1);
+    link(u"ARRAY", u"A");
+    set(u"VARONE", TVariable(c.one));
+    set(u"VARTWO", TVariable(c.two));
+    EXPECT_EQ(run(TKind::kARRAYREPLACE), "");
+    ASSERT_NE(var(u"RESULT"), nullptr);
+    EXPECT_EQ(var(u"RESULT")->getGroup(), groupInteger);
+    EXPECT_EQ(var(u"RESULT")->toInt(), c.replaced);
+    EXPECT_EQ(textForms(*var(u"A")), c.after);
+    if (!c.elements.empty()) {
+      EXPECT_EQ(var(u"A")->a.store(), c.store);
+    }
+  }
+}
+
+TEST_F(ArraysTest, ArrayReplaceNeedsAnArrayAndBothValues) {
+  const struct {
+    const char* what;
+    bool array, one, two;
+    std::string error;
+  } cases[] = {
+      {"no ARRAY", false, true, true, "ARRAY not declared. Line 7."},
+      {"no VARONE", true, false, true, "VARONE not declared. Line 7."},
+      {"no VARTWO", true, true, false, "VARTWO not declared. Line 7."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    data.runerror.clear();
+    data.removeVars();
+    setArray(u"A", integers({1}));
+    if (c.array) link(u"ARRAY", u"A");
+    if (c.one) set(u"VARONE", TVariable(int64_t{1}));
+    if (c.two) set(u"VARTWO", TVariable(int64_t{2}));
+    EXPECT_EQ(run(TKind::kARRAYREPLACE), c.error);
+    EXPECT_EQ(var(u"A")->a[0].toInt(), 1);
+  }
+  set(u"ARRAY", TVariable(int64_t{1}));  // a value, not an array
+  set(u"VARONE", TVariable(int64_t{1}));
+  set(u"VARTWO", TVariable(int64_t{2}));
+  data.runerror.clear();
+  EXPECT_EQ(run(TKind::kARRAYREPLACE), "ARRAYREPLACE requires an array. Line 7.");
+  EXPECT_EQ(var(u"RESULT"), nullptr);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// TEXTFILELOAD and TEXTFILESAVE on a program data whose work folder is a
+// TEXTFILELOAD, TEXTFILESAVE, ARCHIVETEXTFILE and ARCHIVEBITMAP on a program data whose work folder is a
 // fresh temporary folder; and once inside a running program, where the
 // editor's work folder is the one used.
 
@@ -236,6 +236,86 @@ TEST_F(FilesTest, ALoadReadsTheFirst99999LinesOnly) {
   EXPECT_EQ(result(), 99999);
   ASSERT_EQ(var(u"TEXTFILE")->a.size(), 99999u);
   EXPECT_EQ(narrow(var(u"TEXTFILE")->a.back().toStr()), "99998");
+}
+
+// ---------------------------------------------------------------- ARCHIVETEXTFILE and ARCHIVEBITMAP
+
+// A 24-bit bitmap of one red pixel: the 54 bytes of the headers, then one
+// row of three bytes filled to four.
+std::string onePixelBitmap() {
+  std::string file(58, '\0');
+  auto put32 = [&](size_t at, uint32_t value) {
+    for (size_t i = 0; i < 4; ++i) file[at + i] = static_cast<char>(value >> (8 * i) & 0xFF);
+  };
+  file[0] = 'B';
+  file[1] = 'M';
+  put32(2, 58);   // the file's size
+  put32(10, 54);  // where the pixels begin
+  put32(14, 40);  // the size of the second header
+  put32(18, 1);   // width
+  put32(22, 1);   // height
+  file[26] = 1;   // planes
+  file[28] = 24;  // bits a pixel
+  file[56] = '\xFF';
+  return file;
+}
+
+class ArchiveFilesTest : public FilesTest {
+ protected:
+  // FILES as texts, checking that RESULT counts them; none when it is gone.
+  std::vector<std::string> listed(TKind kind) {
+    EXPECT_EQ(run(kind), "");
+    std::vector<std::string> names;
+    if (const TVariable* files = var(u"FILES")) {
+      EXPECT_TRUE(files->dim);
+      for (const TValue& name : files->a) names.push_back(narrow(name.toStr()));
+    }
+    const TVariable* result = var(u"RESULT");
+    EXPECT_EQ(result != nullptr ? result->toInt() : -1, static_cast<int64_t>(names.size()));
+    return names;
+  }
+  // A name each instruction lists must be one its loading instruction opens.
+  void expectEachOpens(const std::vector<std::string>& names, TKind load) {
+    for (const std::string& name : names) {
+      SCOPED_TRACE(name);
+      set(u"FILENAME", TVariable(widen(name)));
+      set(u"PIC", TVariable(int64_t{0}));
+      set(u"ARRAY", data.vars.copyOf(u"PIC"));
+      EXPECT_EQ(run(load), "");
+      EXPECT_GT(var(u"RESULT")->toInt(), 0);
+    }
+  }
+};
+
+TEST_F(ArchiveFilesTest, ListTheNamesTheLoadingInstructionsOpenSorted) {
+  using V = std::vector<std::string>;
+  const std::string tinyBitmap = onePixelBitmap();
+  for (const char* file : {"zoo.txt", "Notes.txt", "A1.txt", "LIST.TXT", "my notes.txt", ".txt", "GAME.TundrixBasic.txt",
+                           "old.txt.bak", "b.txt.part"}) {
+    write(file, "line\n");
+  }
+  for (const char* file : {"SHIP.bmp", "alien.BMP", "x-1.bmp", "notes.txt.bmp"}) write(file, tinyBitmap);
+  std::filesystem::create_directories(folder / "Folder.txt");
+  std::filesystem::create_directories(folder / "Dir.bmp");
+
+  const V texts = listed(TKind::kARCHIVETEXTFILE);
+  EXPECT_EQ(texts, (V{"A1", "Notes", "zoo"}));  // by character code: capitals first
+  expectEachOpens(texts, TKind::kTEXTFILELOAD);
+  const V bitmaps = listed(TKind::kARCHIVEBITMAP);
+  EXPECT_EQ(bitmaps, (V{"SHIP", "alien"}));
+  expectEachOpens(bitmaps, TKind::kBITMAPLOAD);
+}
+
+TEST_F(ArchiveFilesTest, AFolderWithoutThemLeavesNoFiles) {
+  write("GAME.TundrixBasic.txt", "PRINTLINE 1\n");
+  set(u"FILES", TVariable(int64_t{3}));
+  EXPECT_EQ(listed(TKind::kARCHIVETEXTFILE), std::vector<std::string>{});
+  EXPECT_EQ(var(u"FILES"), nullptr);
+  set(u"FILES", TVariable(int64_t{3}));
+  EXPECT_EQ(listed(TKind::kARCHIVEBITMAP), std::vector<std::string>{});
+  EXPECT_EQ(var(u"FILES"), nullptr);
+  std::filesystem::remove_all(folder);  // nor does a folder that is gone
+  EXPECT_EQ(listed(TKind::kARCHIVETEXTFILE), std::vector<std::string>{});
 }
 
 // ---------------------------------------------------------------- in a program

@@ -721,6 +721,22 @@ const std::map<std::string, ExampleClaim>& exampleClaims() {
           EXPECT_GE(integerOf(out[1]).value_or(-1), 0) << out[1];
         },
         {}}},
+      {"TIMEDATE",
+       {"PRINTS THE DATE AND THE TIME",
+        [](TFullscreen&, const Rows& out) {
+          ASSERT_EQ(out.size(), 2u);
+          const std::string shape = "dddd-dd-dd dd:dd:dd";
+          ASSERT_EQ(out[0].size(), shape.size()) << out[0];
+          for (size_t i = 0; i < shape.size(); ++i) {
+            const bool digit = std::isdigit(static_cast<unsigned char>(out[0][i])) != 0;
+            EXPECT_TRUE(shape[i] == 'd' ? digit : out[0][i] == shape[i]) << out[0];
+          }
+          const std::optional<int64_t> weekday = integerOf(out[1]);
+          ASSERT_TRUE(weekday) << out[1];
+          EXPECT_GE(*weekday, 1);
+          EXPECT_LE(*weekday, 7);
+        },
+        {}}},
       {"MEMORY",
        {"PRINTS A NUMBER",
         [](TFullscreen&, const Rows& out) {

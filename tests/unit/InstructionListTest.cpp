@@ -45,10 +45,9 @@ const std::set<std::string> reservedNotInstructions = {
     // FOR, the two truth values, the name GETPOINTER aliases.
     "LET", "TO", "TRUE", "FALSE", "POINTER",
     // Commands of the command line.
-    "ARCHIVE", "PLAY", "TUTORIAL", "RESET",
+    "ARCHIVE", "PLAY", "TUTORIAL",
     // Kept for instructions to come.
-    "EQUAL", "NOTEQUAL", "ON", "TIMEDATE", "GETMODE", "PARSE", "INPUTLINE", "SETERROR",
-    "ARCHIVETEXTFILE", "ARCHIVEBITMAP", "ARRAYREPLACE",
+    "EQUAL", "NOTEQUAL", "ON", "INPUTLINE",
 };
 
 TEST(InstructionListTest, ReservedWordsAreHeldToTheInstructionKinds) {

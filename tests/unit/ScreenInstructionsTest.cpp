@@ -1,5 +1,5 @@
-// SETMODE, SCREENSAVE, SCREENRESTORE, ARRAYDRAW and ARRAYXY: first each
-// instruction on its own, then whole programs checked on the picture that
+// SETMODE, GETMODE, RESET, SCREENSAVE, SCREENRESTORE, ARRAYDRAW and ARRAYXY:
+// first each instruction on its own, then whole programs checked on the picture that
 // the platform was last given.
 
 #include <gtest/gtest.h>
@@ -114,6 +114,55 @@ TEST_F(ScreenInstructions, SetModeTakesOnlyZeroAndOneFromTheLow32Bits) {
 }
 
 // ---------------------------------------------------------------- pages
+
+TEST_F(ScreenInstructions, GetModeReadsTheModeSetModeLeft) {
+  run(TKind::kGETMODE);
+  ASSERT_NE(var(u"RESULT"), nullptr);
+  EXPECT_EQ(var(u"RESULT")->getGroup(), groupInteger);
+  EXPECT_EQ(var(u"RESULT")->toInt(), 0);
+  for (const int64_t mode : {1, 0, 1}) {
+    SCOPED_TRACE(mode);
+    setMode(mode);
+    run(TKind::kGETMODE);
+    EXPECT_EQ(var(u"RESULT")->toInt(), mode);
+  }
+  put(u"MODE", 5);  // refused: the mode stays as it was
+  run(TKind::kSETMODE);
+  data.runerror.clear();
+  run(TKind::kGETMODE);
+  EXPECT_EQ(var(u"RESULT")->toInt(), 1);
+}
+
+TEST_F(ScreenInstructions, ResetPutsTheScreenBackAsARunStartsIt) {
+  TFullscreen fresh{platform};
+  fresh.loadBuiltinFont();
+  fs.font = fresh.font;
+  fs.font.set('A', TText(TFontType::glyphPixels, u'X'));
+  fs.defaultColor1 = 0xFF0000;
+  fs.defaultColor2 = 0x000000;
+  fs.txprint(u"HELLO");
+  page(TKind::kSCREENSAVE, 2);
+  setMode(1);
+  fs.offscreen = true;
+  run(TKind::kRESET);
+  EXPECT_EQ(data.runerror, u"");
+  EXPECT_EQ(fs.displayMode, 0);
+  EXPECT_FALSE(fs.offscreen);
+  EXPECT_EQ(fs.cursorX, 0);
+  EXPECT_EQ(fs.cursorY, 0);
+  EXPECT_EQ(fs.font['A'], fresh.font['A']);
+  EXPECT_EQ(fs.defaultColor1, colorYellow);
+  EXPECT_EQ(fs.defaultColor2, colorBlue);
+  ASSERT_NE(var(u"TEXTCOLOR"), nullptr);
+  EXPECT_EQ(var(u"TEXTCOLOR")->toInt(), int64_t{colorYellow});
+  EXPECT_EQ(var(u"BACKCOLOR")->toInt(), int64_t{colorBlue});
+  for (const TLetter& cell : fs.mapLetter) {
+    ASSERT_EQ(cell.b, 32);
+    ASSERT_EQ(cell.c, colorYellow);
+    ASSERT_EQ(cell.bck, colorBlue);
+  }
+  EXPECT_EQ(fs.validMaps[2], 0) << "a saved page stays";
+}
 
 TEST_F(ScreenInstructions, AGraphicsPageComesBackInGraphicsModeAfterTextMode) {
   setMode(1);

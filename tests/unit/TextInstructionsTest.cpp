@@ -1,5 +1,5 @@
-// LENGTH, GETCHAR, SETCHAR, VALUE, CONVERT and REPLACE, run one at a time on
-// a program data of their own; and a replaced glyph across a run and RESET.
+// LENGTH, GETCHAR, SETCHAR, VALUE, CONVERT, PARSE and REPLACE, run one at a
+// time on a program data of their own; and a replaced glyph across a run and RESET.
 
 #include <gtest/gtest.h>
 
@@ -225,6 +225,84 @@ TEST_F(TextInstructionsTest, ConvertAndReplaceRefuseACodeOutside0To255) {
     }
   }
   EXPECT_EQ(fs.font[65], defaultA);
+}
+
+// ---------------------------------------------------------------- PARSE
+
+struct TParse {
+  std::u16string text;
+  std::optional<std::u16string> separator;  // none: SEPARATOR not declared
+  std::vector<std::string> pieces;
+};
+
+class ParseTest : public TextInstructionsTest {
+ protected:
+  // PIECES as texts, checking that RESULT counts them; none when it is gone.
+  std::vector<std::string> pieces() {
+    std::vector<std::string> out;
+    if (const TVariable* found = var(u"PIECES")) {
+      EXPECT_TRUE(found->dim);
+      for (const TValue& element : found->a) {
+        EXPECT_EQ(element.group, groupText);
+        out.push_back(narrow(element.toStr()));
+      }
+    }
+    EXPECT_EQ(result(), std::make_pair(int32_t{groupInteger}, std::to_string(out.size())));
+    return out;
+  }
+};
+
+TEST_F(ParseTest, PartsTheTextAtEachSeparator) {
+  using V = std::vector<std::string>;
+  const TParse cases[] = {
+      {u"GO NORTH", std::nullopt, V{"GO", "NORTH"}},  // one space when none is given
+      {u"  TAKE   THE  LAMP ", std::nullopt, V{"TAKE", "THE", "LAMP"}},  // runs and ends of spaces part nothing
+      {u"LAMP", u" ", V{"LAMP"}},
+      {u"", std::nullopt, V{}},
+      {u"    ", u" ", V{}},
+      {u"1,,3,", u",", V{"1", "", "3", ""}},  // other separators keep the empty pieces
+      {u",", u",", V{"", ""}},
+      {u"", u",", V{}},                       // but an empty text has none
+      {u"A::B:C::", u"::", V{"A", "B:C", ""}},  // a longer separator is matched whole
+      {u"A  B", u"  ", V{"A", "B"}},
+      {u"A   B", u"  ", V{"A", " B"}},         // only one space counts in runs
+      {u"abAB", u"b", V{"a", "AB"}},          // letters as written
+      {u"CAT", u"", V{"C", "A", "T"}},        // an empty separator gives the characters
+      {u"1.5x2.5", u"x", V{"1.5", "2.5"}},  // the pieces stay texts
+  };
+  for (const TParse& c : cases) {
+    SCOPED_TRACE(narrow(c.text) + " by '" + (c.separator ? narrow(*c.separator) : "(none)") + "'");
+    data.vars.remove(data.fixed.SEPARATOR);
+    set(u"TEXT", TVariable(TText(c.text)));
+    if (c.separator) set(u"SEPARATOR", TVariable(TText(*c.separator)));
+    EXPECT_EQ(run(TKind::kPARSE), "");
+    EXPECT_EQ(pieces(), c.pieces);
+  }
+}
+
+TEST_F(ParseTest, ReadsNumbersAsTheirTextForm) {
+  set(u"TEXT", TVariable(int64_t{10203}));
+  set(u"SEPARATOR", TVariable(int64_t{0}));
+  EXPECT_EQ(run(TKind::kPARSE), "");
+  EXPECT_EQ(pieces(), (std::vector<std::string>{"1", "2", "3"}));
+}
+
+TEST_F(ParseTest, NoPieceRemovesTheArrayOfAnEarlierParse) {
+  set(u"TEXT", TVariable(TText(u"A B")));
+  EXPECT_EQ(run(TKind::kPARSE), "");
+  ASSERT_EQ(pieces().size(), 2u);
+  set(u"TEXT", TVariable(TText(u" ")));
+  EXPECT_EQ(run(TKind::kPARSE), "");
+  EXPECT_EQ(var(u"PIECES"), nullptr);
+  EXPECT_EQ(result(), std::make_pair(int32_t{groupInteger}, std::string("0")));
+}
+
+TEST_F(ParseTest, WithoutTextNothingIsParsed) {
+  set(u"PIECES", TVariable(int64_t{5}));
+  EXPECT_EQ(run(TKind::kPARSE), "TEXT not declared. Line 7.");
+  EXPECT_EQ(var(u"RESULT"), nullptr);
+  ASSERT_NE(var(u"PIECES"), nullptr);
+  EXPECT_EQ(var(u"PIECES")->toInt(), 5);
 }
 
 // ---------------------------------------------------------------- REPLACE

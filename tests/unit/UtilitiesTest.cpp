@@ -1,5 +1,5 @@
-// RANDOM, RGBCOLOR, INRANGE, MEMORY and TIME, run one at a time on a program
-// data of their own; and RANDOM once inside the editor, seeded at start-up.
+// RANDOM, RGBCOLOR, INRANGE, MEMORY, TIME, TIMEDATE and SETERROR, run one at a
+// time on a program data of their own; and RANDOM once inside the editor, seeded at start-up.
 
 #include <gtest/gtest.h>
 
@@ -332,6 +332,75 @@ TEST_F(UtilitiesTest, MemoryReportsThePlatformsFigure) {
     ASSERT_NE(var(u"RESULT"), nullptr);
     EXPECT_EQ(var(u"RESULT")->toInt(), reported);
   }
+}
+
+// ---------------------------------------------------------------- TIMEDATE
+
+struct TClockReading {
+  TWallTime clock;
+  const char* text;
+  std::vector<int64_t> parts;  // YEAR MONTH DAY HOUR MINUTE SECOND WEEKDAY
+};
+
+TEST_F(UtilitiesTest, TimeDateGivesTheLocalDateAndTimeAsTextAndNumbers) {
+  // Worked out with a calendar; weekday 1 is Monday.
+  const TClockReading readings[] = {
+      {{0, 0}, "1970-01-01 00:00:00", {1970, 1, 1, 0, 0, 0, 4}},
+      {{1704420245006, 3600}, "2024-01-05 03:04:05", {2024, 1, 5, 3, 4, 5, 5}},  // milliseconds dropped
+      {{1709251199999, 0}, "2024-02-29 23:59:59", {2024, 2, 29, 23, 59, 59, 4}},
+      {{1704065400000, 3600}, "2024-01-01 00:30:00", {2024, 1, 1, 0, 30, 0, 1}},    // the offset passes midnight
+      {{1709253000000, -3600}, "2024-02-29 23:30:00", {2024, 2, 29, 23, 30, 0, 4}},  // and back over it
+      {{951825600000, 0}, "2000-02-29 12:00:00", {2000, 2, 29, 12, 0, 0, 2}},       // every 400 years a leap day
+      {{4107542400000, 0}, "2100-03-01 00:00:00", {2100, 3, 1, 0, 0, 0, 1}},        // none in 2100
+      {{1704628800000, 0}, "2024-01-07 12:00:00", {2024, 1, 7, 12, 0, 0, 7}},       // Sunday
+      {{-1, 0}, "1969-12-31 23:59:59", {1969, 12, 31, 23, 59, 59, 3}},
+  };
+  const char16_t* names[] = {u"YEAR", u"MONTH", u"DAY", u"HOUR", u"MINUTE", u"SECOND", u"WEEKDAY"};
+  for (const TClockReading& reading : readings) {
+    SCOPED_TRACE(reading.text);
+    platform.clock = reading.clock;
+    EXPECT_EQ(run(TKind::kTIMEDATE), "");
+    ASSERT_NE(var(u"RESULT"), nullptr);
+    EXPECT_EQ(var(u"RESULT")->getGroup(), groupText);
+    EXPECT_EQ(narrow(var(u"RESULT")->toStr()), reading.text);
+    for (size_t i = 0; i < reading.parts.size(); ++i) {
+      ASSERT_NE(var(names[i]), nullptr) << narrow(names[i]);
+      EXPECT_EQ(var(names[i])->getGroup(), groupInteger) << narrow(names[i]);
+      EXPECT_EQ(var(names[i])->toInt(), reading.parts[i]) << narrow(names[i]);
+    }
+  }
+}
+
+// ---------------------------------------------------------------- SETERROR
+
+struct TRaisedError {
+  TVariable text;
+  std::string error;
+};
+
+TEST_F(UtilitiesTest, SetErrorEndsTheRunWithTheTextAndTheLine) {
+  const TRaisedError cases[] = {
+      {TVariable(TText(u"Score too high.")), "Score too high. Line 7."},
+      {TVariable(TText(u"no stop")), "no stop Line 7."},  // taken as written
+      {TVariable(int64_t{42}), "42 Line 7."},           // as PRINT would write it
+      {TVariable(TText()), "Line 7."},                  // still ends the run
+  };
+  for (const TRaisedError& c : cases) {
+    SCOPED_TRACE(c.error);
+    data.runerror.clear();
+    set(u"TEXT", c.text);
+    EXPECT_EQ(run(TKind::kSETERROR), c.error);
+  }
+}
+
+TEST_F(UtilitiesTest, SetErrorWithoutTextNamesTheMissingVariable) {
+  EXPECT_EQ(run(TKind::kSETERROR), "TEXT not declared. Line 7.");
+}
+
+TEST_F(UtilitiesTest, SetErrorLeavesAnEarlierErrorAsItWas) {
+  set(u"TEXT", TVariable(TText(u"later")));
+  data.runerror = u"first";
+  EXPECT_EQ(run(TKind::kSETERROR), "first");
 }
 
 // Started without a seed, the generator's state is the clock's milliseconds
