@@ -3,7 +3,7 @@
 # may not be written, signals, a missing documents folder).
 #   . faults_common.sh TUNDRIX
 # Sets tundrix (absolute), here (this folder) and work (a fresh folder,
-# removed at the end), and gives fail, skip and check_output.
+# removed at the end), and gives fail, skip, mount_namespace and check_output.
 
 here="$(cd "$(dirname "$0")" && pwd)"
 # shellcheck source=../compare_expected.sh
@@ -21,6 +21,18 @@ fail() {
 skip() {
   echo "SKIP: $*"
   exit 77
+}
+
+# mount_namespace: sets namespace to the command that runs a command in a
+# mount namespace of its own (where a small tmpfs can be mounted), or skips.
+mount_namespace() {
+  if [ "$(id -u)" -eq 0 ]; then
+    namespace="unshare --mount"
+  elif unshare --map-root-user --mount true 2>/dev/null; then
+    namespace="unshare --map-root-user --mount"
+  else
+    skip "no mount namespace for a small tmpfs"
+  fi
 }
 
 # check_output NAME: what the last run printed ($work/actual) must be

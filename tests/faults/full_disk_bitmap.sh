@@ -6,13 +6,7 @@
 set -u
 . "$(dirname "$0")/faults_common.sh"
 
-if [ "$(id -u)" -eq 0 ]; then
-  namespace="unshare --mount"
-elif unshare --map-root-user --mount true 2>/dev/null; then
-  namespace="unshare --map-root-user --mount"
-else
-  skip "no mount namespace for a small tmpfs"
-fi
+mount_namespace
 
 mkdir "$work/documents"
 cat >"$work/script" <<'SCRIPT'
