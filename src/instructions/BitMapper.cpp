@@ -11,6 +11,8 @@
 #include <string>
 #include <system_error>
 
+#include "platform/TextFiles.h"
+
 namespace tundrix {
 
 namespace {
@@ -75,27 +77,13 @@ class TFileSource final : public TBitMapSource {
   bool usable_ = false;
 };
 
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool sameIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
-  }
-  return true;
-}
-
 // The file that the name stands for, or nothing. Of several that differ
 // only in case, the first in byte order is taken, so the choice is stable.
 std::optional<std::filesystem::path> findFile(const std::filesystem::path& folder, const std::string& name) {
   std::error_code error;
   const std::filesystem::path exact = folder / name;
   if (std::filesystem::exists(exact, error)) return exact;
-  std::optional<std::string> found;
-  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    const std::string candidate = it->path().filename().string();
-    if (sameIgnoringCase(candidate, name) && (!found || candidate < *found)) found = candidate;
-  }
+  const std::optional<std::string> found = nameIgnoringCase(folder, name);
   if (!found || !std::filesystem::exists(folder / *found, error)) return std::nullopt;
   return folder / *found;
 }

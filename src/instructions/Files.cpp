@@ -36,13 +36,10 @@ std::vector<TText> linesOf(const TVariable& array) {
   return lines;
 }
 
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool endsWith(const std::string& name, std::string_view ending, bool ignoringCase) {
   if (name.size() <= ending.size()) return false;
   const std::string_view tail = std::string_view(name).substr(name.size() - ending.size());
-  if (!ignoringCase) return tail == ending;
-  return std::equal(tail.begin(), tail.end(), ending.begin(), [](char a, char b) { return lowerAscii(a) == b; });
+  return ignoringCase ? sameNameIgnoringCase(tail, ending) : tail == ending;
 }
 
 // The names that open the folder's files of the ending (".txt", ".bmp": small

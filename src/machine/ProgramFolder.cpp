@@ -27,12 +27,6 @@ namespace {
 constexpr size_t stampDigits = 14;  // YYYYMMDDHHMMSS
 constexpr size_t shortestNumber = 2;
 
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
-}
 
 bool isThere(const fs::path& path) {
   std::error_code error;
@@ -57,7 +51,8 @@ std::vector<std::string> fileNames(const fs::path& folder) {
 // The program a file name is for, in capitals; none for other files.
 std::optional<TText> programOf(std::string_view fileName) {
   const std::string_view suffix = TProgramStore::programSuffix;
-  if (fileName.size() <= suffix.size() || !equalIgnoringCase(fileName.substr(fileName.size() - suffix.size()), suffix)) {
+  if (fileName.size() <= suffix.size() ||
+      !sameNameIgnoringCase(fileName.substr(fileName.size() - suffix.size()), suffix)) {
     return std::nullopt;
   }
   TText name = upperCase(widen(fileName.substr(0, fileName.size() - suffix.size())));
@@ -189,11 +184,7 @@ TText timeText(std::string_view stem) {
 fs::path TProgramStore::findProgram(const fs::path& folder, TTextView name) {
   const fs::path exact = programPath(folder, name);
   if (isThere(exact)) return exact;
-  const std::string exactName = exact.filename().string();
-  std::optional<std::string> chosen;
-  for (const std::string& file : fileNames(folder)) {
-    if (equalIgnoringCase(file, exactName) && (!chosen || file < *chosen)) chosen = file;
-  }
+  const std::optional<std::string> chosen = nameIgnoringCase(folder, exact.filename().string());
   return chosen ? folder / *chosen : exact;
 }
 

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +19,12 @@ namespace tundrix {
 // letters and digits only, so that a name can reach no other folder and no
 // other kind of file.
 bool isPlainFileName(TTextView name);
+
+// Whether two file names differ at most in the case of their ASCII letters.
+bool sameNameIgnoringCase(std::string_view a, std::string_view b);
+// Of the folder's entries whose names differ from `name` only in case, the
+// first in byte order (so the choice is stable), or nothing.
+std::optional<std::string> nameIgnoringCase(const std::filesystem::path& folder, std::string_view name);
 
 // Reads at most `maxLines` lines. A line ends at LF, CR LF or a lone CR; the
 // last line may lack its end. Returns false when the file cannot be opened.
