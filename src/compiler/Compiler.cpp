@@ -26,7 +26,7 @@ const std::unordered_map<TText, TKind>& simpleKeywords() {
   static const std::unordered_map<TText, TKind> keywords = [] {
     std::unordered_map<TText, TKind> map;
 #define TUNDRIX_KEYWORD(NAME, FORM, FAST) \
-  if (TKeywordForm::FORM == TKeywordForm::simple) map.emplace(u## #NAME, TKind::k##NAME);
+  if (TKeywordForm::FORM != TKeywordForm::statement) map.emplace(u## #NAME, TKind::k##NAME);
     TUNDRIX_INSTRUCTION_KINDS(TUNDRIX_KEYWORD)
 #undef TUNDRIX_KEYWORD
     return map;
@@ -163,6 +163,7 @@ std::span<const TCompiler::TStatementWord> TCompiler::statementWords() {
       {u"PRINT", withOperand, TOperand::value, &TCompiler::compilePrint<TKind::kPRINT>},
       {u"PRINTLINE", withOperand, TOperand::value, &TCompiler::compilePrint<TKind::kPRINTLINE>},
       {u"PRINTLINEWRAP", withOperand, TOperand::value, &TCompiler::compilePrint<TKind::kPRINTLINEWRAP>},
+      {u"INPUTLINE", withOperand, TOperand::value, &TCompiler::compilePromptedInput},
       {u"SUB", withOperand, TOperand::subName, &TCompiler::compileSub},
       {u"ENDWHILE", alone, TOperand::none, &TCompiler::compileAlone<TInstructionENDWHILE>},
       {u"ENDIFNOT", alone, TOperand::none, &TCompiler::compileAlone<TInstructionENDIFNOT>},
@@ -299,6 +300,11 @@ void TCompiler::compilePrint(int32_t line, TTextView text) {
   if (assign == nullptr) return;
   findGroup(value, *assign);
   addInstruction(makeSimpleInstruction(kind, line, *data, *fs));
+}
+
+void TCompiler::compilePromptedInput(int32_t line, TTextView text) {
+  compilePrint<TKind::kPRINT>(line, text);
+  if (error.empty()) addInstruction(makeSimpleInstruction(TKind::kINPUTLINE, line, *data, *fs));
 }
 
 // The text of an assignment or NULL line without its LET.

@@ -128,6 +128,8 @@ class TCompiler {
   void compileEndSwitch(int32_t line, TTextView text);
   template <TKind kind>
   void compilePrint(int32_t line, TTextView text);
+  // INPUTLINE with a prompt: PRINT of the prompt, then INPUTLINE.
+  void compilePromptedInput(int32_t line, TTextView text);
   void compileAssignment(int32_t line, TTextView text);
   void compileNull(int32_t line, TTextView text);
   void compileInclude(int32_t line, TTextView text);

@@ -187,6 +187,7 @@ class TEditorSystem : public TModeHost {
   void rememberFailure(std::optional<int32_t> line, TText message);
   // "STOPPED AT LINE n.", or at the end when what would run next is no line
   // of the program (its closing step).
+  void leaveTypedLine();
   void printStoppedAt(std::optional<int32_t> line);
   void commandDelete(const TText& line);
   void commandInsert(const TText& line);

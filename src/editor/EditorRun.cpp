@@ -168,8 +168,16 @@ std::optional<int32_t> TEditorSystem::runningLine() const {
   return line;
 }
 
+// A line being typed stays as typed, and what is printed next goes below it.
+void TEditorSystem::leaveTypedLine() {
+  if (data->now < 0 || static_cast<size_t>(data->now) >= compiler->prg.size()) return;
+  TInstruction& at = *compiler->prg[static_cast<size_t>(data->now)];
+  if (at.kind == TKind::kINPUTLINE) static_cast<TInstructionINPUTLINE&>(at).abandon();
+}
+
 void TEditorSystem::prgExit(TRunEnd end) {
   memory::endRun();
+  leaveTypedLine();
   prgRunning = false;
   data->timing = TProgramData::defaultTiming;
   fs->displayMode = 0;

@@ -8,7 +8,9 @@
 // NAME gives the kind kNAME and the class TInstructionNAME (used only with #
 // and ##, so that NAME is never expanded as a macro of its own). KEYWORD FORM
 // says how the compiler makes it: `simple` for a keyword alone on its line,
-// `statement` for the instructions that the statement forms make. FAST is
+// `statement` for the instructions that the statement forms make, `waits`
+// for a keyword alone whose instruction waits across ticks and keeps what it
+// has read meanwhile in fields of its own (its class is declared by hand). FAST is
 // false for the instructions that change what the screen shows: each of them
 // ends a slice so that the screen is presented between two of them.
 //
@@ -95,6 +97,7 @@
   X(ARRAYXY, simple, true)             \
   X(INPUT, simple, true)               \
   X(INPUTCODE, simple, true)           \
+  X(INPUTLINE, waits, false)           \
   X(KEYHELD, simple, true)             \
   X(BITMAPLOAD, simple, true)          \
   X(SCREENCAPTURE, simple, true)       \

@@ -45,9 +45,11 @@ std::unique_ptr<TInstruction> makeSimpleInstruction(TKind kind, int32_t linenumb
   case TKind::k##NAME:            \
     return std::make_unique<TInstruction##NAME>(linenumber, d, fs);
 #define TUNDRIX_MAKE_statement(NAME)
+#define TUNDRIX_MAKE_waits(NAME) TUNDRIX_MAKE_simple(NAME)
 #define TUNDRIX_MAKE(NAME, FORM, FAST) TUNDRIX_MAKE_##FORM(NAME)
     TUNDRIX_INSTRUCTION_KINDS(TUNDRIX_MAKE)
 #undef TUNDRIX_MAKE
+#undef TUNDRIX_MAKE_waits
 #undef TUNDRIX_MAKE_statement
 #undef TUNDRIX_MAKE_simple
     default:

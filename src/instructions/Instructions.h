@@ -10,6 +10,7 @@
 
 #include "instructions/InstructionKinds.h"
 #include "screen/Fullscreen320.h"
+#include "screen/LineReader.h"
 #include "values/Data.h"
 #include "values/Text.h"
 #include "values/VarTable.h"
@@ -23,7 +24,7 @@ enum class TKind : uint8_t {
 #undef TUNDRIX_KIND_ENUM
 };
 
-enum class TKeywordForm : uint8_t { simple, statement };
+enum class TKeywordForm : uint8_t { simple, statement, waits };
 
 struct TKindInfo {
   const char16_t* name;  // the keyword, and the name the listing prints
@@ -386,11 +387,30 @@ class TInstructionFOR : public TInstruction {
     TUNDRIX_STEP(TInstruction##NAME)                                                 \
   };
 #define TUNDRIX_DECLARE_statement(NAME)
+#define TUNDRIX_DECLARE_waits(NAME)
 #define TUNDRIX_DECLARE_SIMPLE_CLASS(NAME, FORM, FAST) TUNDRIX_DECLARE_##FORM(NAME)
 TUNDRIX_INSTRUCTION_KINDS(TUNDRIX_DECLARE_SIMPLE_CLASS)
 #undef TUNDRIX_DECLARE_SIMPLE_CLASS
+#undef TUNDRIX_DECLARE_waits
 #undef TUNDRIX_DECLARE_statement
 #undef TUNDRIX_DECLARE_simple
+
+// A line typed by the user (LineReader.h). Until Enter, each step takes the
+// keys of its tick and returns to itself, and the run loop, since the
+// instruction is not fast, ends the slice before it: the run waits one step
+// a tick, with the screen shown between them.
+class TInstructionINPUTLINE final : public TInstruction {
+ public:
+  TInstructionINPUTLINE(int32_t linenumber, TProgramData& d, TFullscreen& fs)
+      : TInstruction(TKind::kINPUTLINE, linenumber, d, fs), reader_(fs.platform()) {}
+  TUNDRIX_STEP(TInstructionINPUTLINE)
+  // The run stops while the line is read.
+  void abandon() { reader_.abandon(*f); }
+
+ private:
+  bool begin();
+  TLineReader reader_;
+};
 
 // ---------------------------------------------------------------- fast ways of the shortcuts
 

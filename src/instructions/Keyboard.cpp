@@ -1,7 +1,7 @@
 // Reading the keyboard while a program runs. INPUT and INPUTCODE take from
 // the key queue and do not wait: an empty queue gives an empty text or 0, so
 // programs poll. KEYHELD asks whether a key is down at this tick and leaves
-// the queue as it is.
+// the queue as it is. INPUTLINE waits for a whole line.
 
 #include <array>
 #include <optional>
@@ -70,7 +70,40 @@ int32_t TInstructionKEYHELD::step(int32_t now) {
   return now;
 }
 
+// LIMIT may be left out: the longest line. A hidden screen is shown, as
+// SCREENSHOW shows it: the user must see the line typed, and a step that
+// waits while the screen is hidden would take the whole slice.
+bool TInstructionINPUTLINE::begin() {
+  size_t limit = TLineReader::longestLine;
+  if (const TVariable* given = vars().at(data->fixed.LIMIT)) {
+    const int32_t asked = low32(given->toInt());
+    if (asked < 1) {
+      failOnLine(u"LIMIT for INPUTLINE cannot be less than 1.");
+      return false;
+    }
+    if (asked > static_cast<int32_t>(TLineReader::longestLine)) {
+      failOnLine(u"LIMIT for INPUTLINE cannot be greater than 255.");
+      return false;
+    }
+    limit = static_cast<size_t>(asked);
+  }
+  if (f->offscreen) {
+    f->saveLastScreen();
+    f->offscreen = false;
+  }
+  reader_.begin(*f, limit);
+  return true;
+}
+
+int32_t TInstructionINPUTLINE::step(int32_t now) {
+  if (!reader_.reading() && !begin()) return now;
+  if (!reader_.take(*f)) return now - 1;
+  vars().putScalar(data->fixed.RESULT, TValue(reader_.takeLine()));
+  return now;
+}
+
 TUNDRIX_STEP_FUNCTION(TInstructionINPUT)
+TUNDRIX_STEP_FUNCTION(TInstructionINPUTLINE)
 TUNDRIX_STEP_FUNCTION(TInstructionINPUTCODE)
 TUNDRIX_STEP_FUNCTION(TInstructionKEYHELD)
 

@@ -25,7 +25,7 @@ namespace tundrix {
   F(INDEX) F(WIDTH) F(RANGE) F(TEXTFILE) F(FILENAME) F(TARGET) F(SOURCE) F(CODE) F(FIXED) F(MODE)     \
   F(MIN) F(MAX) F(XONE) F(YONE) F(XTWO) F(YTWO) F(CHAR) F(RED) F(GREEN) F(BLUE)                        \
   F(KEY) F(YEAR) F(MONTH) F(DAY) F(HOUR) F(MINUTE) F(SECOND) F(WEEKDAY) F(SEPARATOR) F(PIECES)          \
-  F(FILES)
+  F(FILES) F(LIMIT)
 
 // Their entries in the variable table, resolved once.
 struct TFixedSlots {

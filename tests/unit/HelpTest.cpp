@@ -625,8 +625,8 @@ void PrintTo(const PageExample& example, std::ostream* out) { *out << "the examp
 
 class HelpRunTest : public testing::EditorFixture<> {
  protected:
-  // Runs the program as RUN typed on a cleared screen does; a key is pressed
-  // while it runs, `whileRunning` is called once after that if it still runs,
+  // Runs the program as RUN typed on a cleared screen does; Q and then Enter
+  // are pressed while it runs, `whileRunning` is called once after that if it still runs,
   // and Escape stops a program that never ends. The rows it printed, as the
   // language guide shows them.
   Rows run(const std::vector<std::string>& program, const std::function<void()>& whileRunning = {}) {
@@ -639,6 +639,8 @@ class HelpRunTest : public testing::EditorFixture<> {
     for (int i = 0; i < 2000 && editor->prgRunning; ++i) {
       if (i == 20) {
         tickWithKeys({'Q'});
+      } else if (i == 30) {
+        tickWithKeys({vk::enter});
       } else if (i == 100 && whileRunning) {
         whileRunning();
         tick();
@@ -703,6 +705,9 @@ const std::map<std::string, ExampleClaim>& exampleClaims() {
       {"INPUT", {"PRINTS THE KEY YOU PRESS", [](TFullscreen&, const Rows& out) { EXPECT_EQ(out, Rows{"Q"}); }, {}}},
       {"INPUTCODE",
        {"PRINTS THE CODE OF A KEY", [](TFullscreen&, const Rows& out) { EXPECT_EQ(out, Rows{"81"}); }, {}}},
+      {"INPUTLINE",
+       {"TYPE A NAME, THEN ENTER",
+        [](TFullscreen&, const Rows& out) { EXPECT_EQ(out, (Rows{"NAME? Q", "HELLO, Q"})); }, {}}},
       {"RANDOM",
        {"A DIE: 1 TO 6",
         [](TFullscreen&, const Rows& out) {

@@ -47,7 +47,7 @@ const std::set<std::string> reservedNotInstructions = {
     // Commands of the command line.
     "ARCHIVE", "PLAY", "TUTORIAL",
     // Kept for instructions to come.
-    "EQUAL", "NOTEQUAL", "ON", "INPUTLINE",
+    "EQUAL", "NOTEQUAL", "ON",
 };
 
 TEST(InstructionListTest, ReservedWordsAreHeldToTheInstructionKinds) {
