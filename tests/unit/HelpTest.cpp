@@ -195,14 +195,16 @@ const Rows newsPage = {
     "PROGRAM WAS SAVED TO AUTOSAVE AT LAST",
     "RUN. (ALSO AUTOSAVED ON EXIT, NEW OR",
     "LOAD.)",
+    "LOAD, PLAY AND F5 SKIP IT FOR A SAVED",
+    "PROGRAM. EARLIER ONES: ARCHIVE, TAB.",
     "",
     "--- KNOWN LIMITATIONS ---",
     "NO SOUND.",
     "",
     "A RUNNING PROGRAM SEES THE ARROWS ONLY",
-    "WITH KEYHELD, AND NO FUNCTION KEYS,",
-    "HOME, END, PAGE UP, PAGE DOWN, INSERT",
-    "OR DELETE.",
+    "WITH KEYHELD, HOME, END AND DELETE ONLY",
+    "IN INPUTLINE, AND NO FUNCTION KEYS,",
+    "PAGE UP, PAGE DOWN OR INSERT.",
 };
 
 // The rows a command leaves: the typed row, an empty row, the page, an empty row.
@@ -929,15 +931,17 @@ TEST_F(HelpRunTest, EveryLimitationBetaListsStillHolds) {
     if (below && step.kind != THelpStep::empty) limitations.push_back(narrow(step.text));
     below = below || step.text == u"--- KNOWN LIMITATIONS ---";
   }
-  EXPECT_EQ(limitations, (Rows{"NO SOUND.", "A RUNNING PROGRAM SEES THE ARROWS ONLY WITH KEYHELD, AND NO FUNCTION "
-                                            "KEYS, HOME, END, PAGE UP, PAGE DOWN, INSERT OR DELETE."}));
+  EXPECT_EQ(limitations, (Rows{"NO SOUND.", "A RUNNING PROGRAM SEES THE ARROWS ONLY WITH KEYHELD, HOME, END AND "
+                                            "DELETE ONLY IN INPUTLINE, AND NO FUNCTION KEYS, PAGE UP, PAGE DOWN OR "
+                                            "INSERT."}));
   // No sound: no word of the language makes one.
   for (const char* word : {"BEEP", "SOUND", "MUSIC"}) {
     run({word});
     EXPECT_EQ(narrow(editor->compiler->error), std::string("CALL ") + word + " cannot find SUB declaration. Line 0.");
   }
   // KEYHELD names no key but the arrows among those that type nothing, and
-  // they never reach a program's queue, while a letter does.
+  // they never reach a program's queue, while a letter does. (INPUTLINE's
+  // editing with them is its own test's.)
   for (const char* key : {"F1", "HOME", "END", "PAGEUP", "INSERT", "DELETE", "DEL"}) {
     run({std::string("KEY = \"") + key + "\"", "KEYHELD"});
     EXPECT_EQ(narrow(editor->data->runerror), "Unknown key name. Line 1.") << key;
