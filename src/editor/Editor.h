@@ -24,6 +24,7 @@
 #include "platform/Platform.h"
 #include "screen/EditKeys.h"
 #include "screen/Fullscreen320.h"
+#include "sound/SoundChip.h"
 #include "values/Data.h"
 #include "values/Text.h"
 #include "values/Variable.h"
@@ -187,6 +188,8 @@ class TEditorSystem : public TModeHost {
   void rememberFailure(std::optional<int32_t> line, TText message);
   // "STOPPED AT LINE n.", or at the end when what would run next is no line
   // of the program (its closing step).
+  // The tick's samples, to the platform.
+  void playSound();
   void leaveTypedLine();
   void printStoppedAt(std::optional<int32_t> line);
   void commandDelete(const TText& line);
@@ -254,6 +257,7 @@ class TEditorSystem : public TModeHost {
 
   std::unique_ptr<TRunner> runner_;
   TEditKeys editKeys_;
+  TSoundChip sound_;
   TCommandLine commandLine_;
   std::unique_ptr<TFullScreenMode> mode_;
   std::optional<TSavedScreen> modeScreen_;

@@ -177,6 +177,7 @@ void TEditorSystem::leaveTypedLine() {
 
 void TEditorSystem::prgExit(TRunEnd end) {
   memory::endRun();
+  sound_.silence();
   leaveTypedLine();
   prgRunning = false;
   data->timing = TProgramData::defaultTiming;

@@ -1,5 +1,7 @@
 #include "hosts/headless/HeadlessPlatform.h"
 
+#include "sound/SoundChip.h"
+
 #include <algorithm>
 #include <fstream>
 #include <ostream>
@@ -7,6 +9,7 @@
 
 #include "platform/Signals.h"
 #include "hosts/png/PngWriter.h"
+#include "sound/SoundChip.h"
 
 namespace tundrix {
 
@@ -164,6 +167,7 @@ void TScriptRunner::carryOut(const TStep& step) {
       break;
     case TStepKind::setTextClip: putTextOnClipboard(step); break;
     case TStepKind::textClip: writeClipboardText(step); break;
+    case TStepKind::sound: writeSound(step); break;
     case TStepKind::minimize:
       platform_.loseDevice();
       form_.FormResize(TWindowState::minimized);
@@ -233,6 +237,12 @@ void TScriptRunner::writeClipboardText(const TStep& step) {
   std::ofstream file(step.file, std::ios::binary);
   file << narrow(platform_.clipboardText());
   if (!file) fail(step, "cannot write the clipboard's text to '" + step.file + "'");
+}
+
+void TScriptRunner::writeSound(const TStep& step) {
+  if (!writeWavFile(step.file, platform_.sound().samples(), soundSampleRate)) {
+    fail(step, "cannot write the sound to '" + step.file + "'");
+  }
 }
 
 void TScriptRunner::fail(const TStep& step, std::string message) {

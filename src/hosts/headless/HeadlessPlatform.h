@@ -16,6 +16,7 @@
 #include "hosts/capture/ScreenCapture.h"
 #include "hosts/headless/Script.h"
 #include "screen/Fullscreen320.h"
+#include "sound/SoundTape.h"
 
 namespace tundrix {
 
@@ -37,6 +38,7 @@ class THeadlessPlatform : public TPlatform {
   void requestClose() override { closeRequested_ = true; }
   bool closeRequested() const override { return closeRequested_; }
   std::string documentsPath() override { return documents_; }
+  void queueSound(std::span<const int16_t> samples) override { sound_.append(samples); }
 
   // The desktop asks the window to close (the script's `close`).
   void askToClose() { desktopClose_ = true; }
@@ -62,6 +64,8 @@ class THeadlessPlatform : public TPlatform {
   int presentCount() const { return presentCount_; }
   // What Print Screen put on the clipboard, if it ever did.
   const std::optional<TPixelMap>& clipboardImage() const { return clipboard_; }
+  // Every tick of sound the machine made.
+  const TSoundTape& sound() const { return sound_; }
 
  private:
   std::string documents_;
@@ -76,6 +80,7 @@ class THeadlessPlatform : public TPlatform {
   std::optional<TPixelMap> clipboard_;
   std::optional<std::u16string> clipboardText_;
   std::function<void()> messageHandler_;
+  TSoundTape sound_;
 };
 
 // Carries out a script's steps on a window. While the editor waits inside a
@@ -117,6 +122,7 @@ class TScriptRunner {
   void writePicture(const TStep& step, const TPixelMap& screen);
   void putTextOnClipboard(const TStep& step);
   void writeClipboardText(const TStep& step);
+  void writeSound(const TStep& step);
   void fail(const TStep& step, std::string message);
 
   TForm1& form_;
