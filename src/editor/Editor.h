@@ -115,6 +115,7 @@ class TEditorSystem : public TModeHost {
   int32_t ticksUntilPictureChanges() const;
   // The run loop, once the window has been painted.
   TRunner& runner() { return *runner_; }
+  TSoundChip& sound() { return sound_; }
   const TRunner& runner() const { return *runner_; }
 
   // What a full-screen mode has the command line do once it has left.

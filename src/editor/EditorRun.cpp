@@ -135,6 +135,7 @@ void TEditorSystem::startRun() {
   data->stack.clear();
   fs->offscreen = false;
   fs->validMaps.fill(-1);
+  sound_.reset();
   data->now = 0;
   data->runerror.clear();
   data->runerrorRow.clear();

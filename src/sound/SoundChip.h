@@ -48,6 +48,9 @@ class TSoundChip {
   void playTune(int voice, std::vector<TNote> notes);
   // Every voice lets go at once and falls silent within its release.
   void silence();
+  // As the machine starts: every voice silent at the start of its wave, so
+  // that a run plays the same samples every time.
+  void reset() { voices_ = {}; }
   // Whether any voice may still be heard.
   bool sounding() const;
   // The next tick's samples.
