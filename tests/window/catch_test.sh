@@ -14,11 +14,7 @@ set -u
 
 # shellcheck source=window_common.sh
 . "$(dirname "$0")/window_common.sh"
-examples="$(cd "$(dirname "$0")/../../examples" && pwd)" || exit 1
-for place in window reference; do
-  mkdir -p "$work/$place/Tundrix Basic"
-  cp "$examples/CATCH.TundrixBasic.txt" "$work/$place/Tundrix Basic/" || exit 1
-done
+give_example CATCH
 # The basket's top rows, y 150 to 153, are in text row 18 (y 146 to 153).
 basket_row=18
 # Held for as many ticks as the basket needs to cross the whole screen at 3
