@@ -46,7 +46,7 @@ ARCHIVE  7 PROGRAMS
 ADVENTURE          695 DATE             
 BALL               271 DATE             
 FONT               496 DATE             
-LIGHTHOUSE         643 DATE             
+LIGHTHOUSE         644 DATE             
 PICTURE            250 DATE             
 REACTION           390 DATE             
 TABLES             394 DATE             
