@@ -42,15 +42,15 @@ ROWS
 
 sed -E 's/ [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}( *)$/ DATE            \1/' "$work/actual" >"$work/masked"
 cat >"$work/wanted" <<'SCREENS'
-ARCHIVE  6 PROGRAMS                     
+ARCHIVE  8 PROGRAMS                     
 ADVENTURE          695 DATE             
 BALL               271 DATE             
+CATCH              536 DATE             
 FONT               496 DATE             
+LIGHTHOUSE         644 DATE             
 PICTURE            250 DATE             
 REACTION           390 DATE             
 TABLES             394 DATE             
-                                        
-                                        
                                         
                                         
                                         

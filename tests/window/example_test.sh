@@ -10,11 +10,7 @@ set -u
 
 # shellcheck source=window_common.sh
 . "$(dirname "$0")/window_common.sh"
-examples="$(cd "$(dirname "$0")/../../examples" && pwd)" || exit 1
-for place in window reference; do
-  mkdir -p "$work/$place/Tundrix Basic"
-  cp "$examples/TABLES.TundrixBasic.txt" "$work/$place/Tundrix Basic/" || exit 1
-done
+give_example TABLES
 # With this seed the first question is 2 X 9: an answer of two different
 # digits (a key typed twice in a row is seen twice only where a cursor
 # blinks, and the quiz's cursor stands still).

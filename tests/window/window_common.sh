@@ -28,6 +28,8 @@
 #   drive COMMAND ...        any driver command; a failure fails the test
 #   reference_changed        the reference's documents folder was changed on purpose: later headless plays
 #                            start from it as it is now
+#   give_example NAME        copy examples/NAME.TundrixBasic.txt into the program folders of both, before
+#                            start_window
 #   fail MESSAGE
 #   close_window             what the desktop's close button does (not in the session: send it only after
 #                            wait_for_start; a close during the window's start-up can be lost)
@@ -149,6 +151,14 @@ headless_picture() {
 
 reference_changed() {
   rm -rf "$work/reference-at-start"
+}
+
+give_example() {
+  examples="$(cd "$(dirname "$0")/../../examples" && pwd)" || fail "the examples folder is missing"
+  for place in window reference; do
+    mkdir -p "$work/$place/Tundrix Basic"
+    cp "$examples/$1.TundrixBasic.txt" "$work/$place/Tundrix Basic/" || fail "the example $1 is missing"
+  done
 }
 
 display_shows() {
