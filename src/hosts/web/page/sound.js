@@ -14,10 +14,11 @@
 
   // For whoever watches the page (the tests): `state` is "waiting" (for the
   // first key or click), "starting", "playing", "muted" or "none" (the
-  // browser has no audio for the page); `posted` counts the ticks handed to
-  // the audio. A page opened with TundrixSoundEcho set keeps in `heard` the
+  // browser has no audio for the page); `player` what plays the ticks
+  // ("worklet", or "page" where the browser has none); `posted` counts the
+  // ticks handed to it. A page opened with TundrixSoundEcho set keeps in `heard` the
   // ticks the worklet received, as it sends them back.
-  var sound = { state: 'waiting', posted: 0, rate: 0, heard: null };
+  var sound = { state: 'waiting', player: null, posted: 0, rate: 0, heard: null };
   page.sound = sound;
 
   var context = null;
@@ -84,6 +85,7 @@
       node.connect(context.destination);
       node.port.onmessage = keepEcho;
       port = node.port;
+      sound.player = 'worklet';
       update();
     }, function () {
       startInPage();
@@ -112,6 +114,7 @@
         if (sound.heard) sound.heard.push(message);
       },
     };
+    sound.player = 'page';
     update();
   }
 
