@@ -94,6 +94,8 @@ describe('the machine\'s sound in the page', () => {
       assert.equal(await page.evaluate(() => TundrixPage.sound.player), player);
       await enterProgram(page, tune);
       assert.equal((await soundState(page)).posted, 0, 'typing a program is silent');
+      // Quiet for a while, the audio rests; the sound wakes it.
+      await page.waitForFunction(() => TundrixPage.sound.state === 'resting', null, { timeout: deadline });
       await enterLine(page, 'RUN');
 
       const core = headlessTicks([...tune, 'RUN'].map((line) => 'line ' + line).join('\n') + '\ntick 60');
@@ -110,6 +112,11 @@ describe('the machine\'s sound in the page', () => {
       for (let tick = 0; tick < expected.length; tick++) assert.deepEqual(heard[tick], expected[tick], `tick ${tick} of the sound`);
       assert.equal((await soundState(page)).posted, expected.length);
       assert.equal(await page.evaluate(() => TundrixPage.sound.rate), 48000);
+      await page.evaluate(() => TundrixPage.sound.askReport());
+      await page.waitForFunction(() => TundrixPage.sound.report !== null, null, { timeout: deadline });
+      const report = await page.evaluate(() => TundrixPage.sound.report);
+      assert.equal(report.dropped, 0);
+      assert.equal(report.played, expected.length * tickSamples, 'every sample received was played');
       assert.deepEqual(page.errors, []);
       await page.context().close();
     });

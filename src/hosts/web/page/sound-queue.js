@@ -32,6 +32,7 @@ var TundrixSoundQueue = (function () {
         this.step = machineRate / outputRate;
         this.underruns = 0;  // ticks of sound that ran dry before the next came
         this.dropped = 0;    // ticks dropped as too many to keep up with
+        this.played = 0;     // the machine's samples played
         this.clear();
       }
 
@@ -74,6 +75,7 @@ var TundrixSoundQueue = (function () {
         while (this.part >= 1) {
           this.part -= 1;
           this.at += 1;
+          this.played += 1;
           if (this.at < this.chunks[0].length) continue;
           var done = this.chunks.shift();
           this.at = 0;
@@ -91,7 +93,8 @@ var TundrixSoundQueue = (function () {
 
     if (inWorklet) {
       // Ticks come through the port; "clear" forgets them. With `echo`, every
-      // tick received is sent back (the page's tests compare them).
+      // tick received is sent back, and "report" answers with the queue's
+      // counts (the page's tests compare them).
       class TundrixSoundProcessor extends AudioWorkletProcessor {
         constructor(options) {
           super();
@@ -101,6 +104,10 @@ var TundrixSoundQueue = (function () {
           this.port.onmessage = function (event) {
             if (event.data === 'clear') {
               queue.clear();
+              return;
+            }
+            if (event.data === 'report') {
+              if (echo) this.postMessage({ played: queue.played, underruns: queue.underruns, dropped: queue.dropped });
               return;
             }
             queue.push(event.data);

@@ -13,17 +13,26 @@
   var mutedKey = 'tundrix-muted';
 
   // For whoever watches the page (the tests): `state` is "waiting" (for the
-  // first key or click), "starting", "playing", "muted" or "none" (the
-  // browser has no audio for the page); `player` what plays the ticks
-  // ("worklet", or "page" where the browser has none); `posted` counts the
-  // ticks handed to it. A page opened with TundrixSoundEcho set keeps in `heard` the
-  // ticks the worklet received, as it sends them back.
-  var sound = { state: 'waiting', player: null, posted: 0, rate: 0, heard: null };
+  // first key or click), "starting", "playing", "resting" (quiet, the audio
+  // suspended until the next sound), "muted" or "none" (the browser has no
+  // audio for the page); `player` what plays the ticks ("worklet", or "page"
+  // where the browser has none); `posted` counts the ticks handed to it. A
+  // page opened with TundrixSoundEcho set keeps in `heard` the ticks the
+  // player received, as it sends them back, and in `report` the counts of
+  // its queue (samples played, underruns, ticks dropped) once `askReport`
+  // has asked for them.
+  var sound = { state: 'waiting', player: null, posted: 0, rate: 0, heard: null, report: null };
   page.sound = sound;
 
   var context = null;
   var port = null;  // the worklet's, or the page's own queue's
   var muted = false;
+  // A running audio costs the browser a few percent of a core even when
+  // silent, so the page suspends it once the sound has ended, and resumes it
+  // with the next sound; the worklet keeps what comes meanwhile.
+  var restAfter = 2000;
+  var resting = false;
+  var restTimer = null;
   var unavailable = false;  // the browser gives the page no audio
   var muteButton;
 
@@ -49,30 +58,67 @@
 
   // The machine hands over its ticks only while they are heard.
   function update() {
-    var heard = port !== null && !muted && context.state === 'running';
+    var heard = port !== null && !muted && (resting || context.state === 'running');
     if (unavailable) {
       sound.state = 'none';
     } else if (muted) {
       sound.state = 'muted';
     } else if (context === null) {
       sound.state = 'waiting';
+    } else if (resting) {
+      sound.state = 'resting';
     } else {
       sound.state = heard ? 'playing' : 'starting';
     }
     if (Module.calledRun) _tundrix_sound_heard(heard ? 1 : 0);
   }
 
-  // A tick of sound from the machine: 720 samples at `pointer` in its memory.
-  page.playSound = function (pointer, count) {
+  function rest() {
+    restTimer = null;
+    if (muted || context.state !== 'running') return;
+    resting = true;
+    context.suspend().then(update, update);
+  }
+
+  function restLater() {
+    clearTimeout(restTimer);
+    restTimer = setTimeout(rest, restAfter);
+  }
+
+  function stayAwake() {
+    clearTimeout(restTimer);
+    restTimer = null;
+    if (!resting) return;
+    resting = false;
+    context.resume().then(update, update);
+  }
+
+  // A tick of sound from the machine: 720 samples at `pointer` in its
+  // memory; a quiet tick ends the sound.
+  page.playSound = function (pointer, count, quiet) {
     if (port === null) return;
     var samples = HEAP16.slice(pointer >> 1, (pointer >> 1) + count);
     port.postMessage(samples, [samples.buffer]);
     sound.posted += 1;
+    if (quiet) {
+      restLater();
+    } else {
+      stayAwake();
+    }
   };
 
   function keepEcho(event) {
-    if (sound.heard) sound.heard.push(event.data);
+    if (event.data instanceof Int16Array) {
+      sound.heard.push(event.data);
+    } else {
+      sound.report = event.data;
+    }
   }
+
+  sound.askReport = function () {
+    sound.report = null;
+    if (port !== null) port.postMessage('report');
+  };
 
   function startWorklet() {
     var echo = sound.heard !== null;
@@ -86,6 +132,7 @@
       node.port.onmessage = keepEcho;
       port = node.port;
       sound.player = 'worklet';
+      restLater();
       update();
     }, function () {
       startInPage();
@@ -110,11 +157,16 @@
           queue.clear();
           return;
         }
+        if (message === 'report') {
+          if (sound.heard) sound.report = { played: queue.played, underruns: queue.underruns, dropped: queue.dropped };
+          return;
+        }
         queue.push(message);
         if (sound.heard) sound.heard.push(message);
       },
     };
     sound.player = 'page';
+    restLater();
     update();
   }
 
@@ -130,7 +182,8 @@
   }
 
   // The first key or click starts the audio (a muted page's first click of
-  // Mute does); later ones resume it where the browser suspended it.
+  // Mute does); later ones resume it where the browser suspended it, not
+  // where the page let it rest.
   function onGesture() {
     if (muted || unavailable) return;
     if (context === null) {
@@ -150,7 +203,10 @@
       }
       update();
     }
-    if (context.state === 'suspended') context.resume().then(update, update);
+    if (context.state === 'suspended' && !resting) {
+      context.resume().then(update, update);
+      if (port !== null) restLater();
+    }
   }
 
   function showMuted() {
@@ -164,6 +220,8 @@
     showMuted();
     if (port !== null) port.postMessage('clear');
     if (muted && context !== null) {
+      clearTimeout(restTimer);
+      resting = false;
       context.suspend().then(update, update);
     } else if (!muted) {
       onGesture();
