@@ -117,6 +117,7 @@ describe('the machine\'s sound in the page', () => {
       const report = await page.evaluate(() => TundrixPage.sound.report);
       assert.equal(report.dropped, 0);
       assert.equal(report.played, expected.length * tickSamples, 'every sample received was played');
+      await page.waitForFunction(() => TundrixPage.sound.state === 'resting', null, { timeout: deadline });
       assert.deepEqual(page.errors, []);
       await page.context().close();
     });

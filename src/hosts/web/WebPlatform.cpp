@@ -19,8 +19,7 @@ EM_JS(void, jsCopyPicture, (const uint8_t* rgba, int width, int height),
       { TundrixPage.copyPicture(rgba, width, height); });
 EM_JS(void, jsCopyText, (const char* utf8), { TundrixPage.copyText(UTF8ToString(utf8)); });
 // sound.js
-EM_JS(void, jsPlaySound, (const int16_t* samples, int count, int quiet),
-      { TundrixPage.playSound(samples, count, quiet != 0); });
+EM_JS(void, jsPlaySound, (const int16_t* samples, int count), { TundrixPage.playSound(samples, count); });
 
 namespace tundrix::web {
 
@@ -136,7 +135,7 @@ void TWebPlatform::queueSound(std::span<const int16_t> samples) {
   const bool quiet = std::all_of(samples.begin(), samples.end(), [](int16_t sample) { return sample == 0; });
   if (quiet && quietHandedOver_) return;
   quietHandedOver_ = quiet;
-  jsPlaySound(samples.data(), static_cast<int>(samples.size()), quiet ? 1 : 0);
+  jsPlaySound(samples.data(), static_cast<int>(samples.size()));
 }
 
 void TWebPlatform::hearSound(bool heard) {

@@ -28,11 +28,14 @@
   var port = null;  // the worklet's, or the page's own queue's
   var muted = false;
   // A running audio costs the browser a few percent of a core even when
-  // silent, so the page suspends it once the sound has ended, and resumes it
-  // with the next sound; the worklet keeps what comes meanwhile.
+  // silent, so the page suspends it once the machine has handed over
+  // nothing for a while (its sound ended, the machine ended, the page is
+  // hidden), and resumes it with the next tick; the worklet keeps what
+  // comes meanwhile.
   var restAfter = 2000;
   var resting = false;
   var restTimer = null;
+  var lastTickAt = 0;
   var unavailable = false;  // the browser gives the page no audio
   var muteButton;
 
@@ -73,7 +76,13 @@
     if (Module.calledRun) _tundrix_sound_heard(heard ? 1 : 0);
   }
 
-  function rest() {
+  // One timer at a time, set again for what is left when ticks came since.
+  function restWhenQuiet() {
+    var quietFor = performance.now() - lastTickAt;
+    if (quietFor < restAfter) {
+      restTimer = setTimeout(restWhenQuiet, restAfter - quietFor);
+      return;
+    }
     restTimer = null;
     if (muted || context.state !== 'running') return;
     resting = true;
@@ -81,30 +90,24 @@
   }
 
   function restLater() {
-    clearTimeout(restTimer);
-    restTimer = setTimeout(rest, restAfter);
+    lastTickAt = performance.now();
+    if (restTimer === null) restTimer = setTimeout(restWhenQuiet, restAfter);
   }
 
-  function stayAwake() {
-    clearTimeout(restTimer);
-    restTimer = null;
+  function wakeUp() {
     if (!resting) return;
     resting = false;
     context.resume().then(update, update);
   }
 
-  // A tick of sound from the machine: 720 samples at `pointer` in its
-  // memory; a quiet tick ends the sound.
-  page.playSound = function (pointer, count, quiet) {
+  // A tick of sound from the machine: 720 samples at `pointer` in its memory.
+  page.playSound = function (pointer, count) {
     if (port === null) return;
     var samples = HEAP16.slice(pointer >> 1, (pointer >> 1) + count);
     port.postMessage(samples, [samples.buffer]);
     sound.posted += 1;
-    if (quiet) {
-      restLater();
-    } else {
-      stayAwake();
-    }
+    wakeUp();
+    restLater();
   };
 
   function keepEcho(event) {
@@ -220,7 +223,6 @@
     showMuted();
     if (port !== null) port.postMessage('clear');
     if (muted && context !== null) {
-      clearTimeout(restTimer);
       resting = false;
       context.suspend().then(update, update);
     } else if (!muted) {
