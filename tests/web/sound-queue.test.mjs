@@ -109,9 +109,25 @@ describe('the sound queue at another rate', () => {
   }
 });
 
-test('the worklet\'s module registers the processor the page asks for', () => {
+test('the worklet\'s processor plays the ticks its port receives, and with echo sends them back', () => {
   const registered = {};
-  const scope = { AudioWorkletProcessor: class {}, sampleRate: 48000, registerProcessor: (name, kind) => { registered[name] = kind; } };
+  const answers = [];
+  class AudioWorkletProcessor {
+    constructor() { this.port = { postMessage: (message) => answers.push(message) }; }
+  }
+  const scope = { AudioWorkletProcessor, sampleRate: 48000, registerProcessor: (name, kind) => { registered[name] = kind; } };
   vm.runInNewContext(workletModule, scope);
-  assert.equal(typeof registered['tundrix-sound'], 'function');
+  const Processor = registered['tundrix-sound'];
+  assert.equal(typeof Processor, 'function');
+  const processor = new Processor({ processorOptions: { echo: true } });
+  const ticks = [tick(1), tick(1001)];
+  for (const sent of ticks) processor.port.onmessage({ data: sent });
+  const left = new Float32Array(quantum);
+  const right = new Float32Array(quantum);
+  assert.equal(processor.process([], [[left, right]]), true, 'the processor stays alive');
+  assert.deepEqual(Array.from(left, (value) => Math.round(value * 32768)), counting(1, quantum));
+  assert.deepEqual(Array.from(right), Array.from(left));
+  processor.port.onmessage({ data: 'report' });
+  assert.deepEqual(answers.slice(0, 2), ticks);
+  assert.deepEqual({ ...answers[2] }, { played: quantum, underruns: 0, dropped: 0 });
 });

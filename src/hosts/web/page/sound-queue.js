@@ -91,10 +91,23 @@ var TundrixSoundQueue = (function () {
       }
     }
 
+    // What the player does with a message from the page: a tick is queued,
+    // "clear" forgets what was queued. With `echo` (the page's tests), the
+    // answer for the page: the tick received, or for "report" the queue's
+    // counts; null otherwise.
+    function receive(queue, message, echo) {
+      if (message === 'clear') {
+        queue.clear();
+        return null;
+      }
+      if (message === 'report') {
+        return echo ? { played: queue.played, underruns: queue.underruns, dropped: queue.dropped } : null;
+      }
+      queue.push(message);
+      return echo ? message : null;
+    }
+
     if (inWorklet) {
-      // Ticks come through the port; "clear" forgets them. With `echo`, every
-      // tick received is sent back, and "report" answers with the queue's
-      // counts (the page's tests compare them).
       class TundrixSoundProcessor extends AudioWorkletProcessor {
         constructor(options) {
           super();
@@ -102,16 +115,8 @@ var TundrixSoundQueue = (function () {
           var queue = new SampleQueue(sampleRate);
           this.queue = queue;
           this.port.onmessage = function (event) {
-            if (event.data === 'clear') {
-              queue.clear();
-              return;
-            }
-            if (event.data === 'report') {
-              if (echo) this.postMessage({ played: queue.played, underruns: queue.underruns, dropped: queue.dropped });
-              return;
-            }
-            queue.push(event.data);
-            if (echo) this.postMessage(event.data);
+            var answer = receive(queue, event.data, echo);
+            if (answer !== null) this.postMessage(answer);
           };
         }
 
@@ -125,11 +130,13 @@ var TundrixSoundQueue = (function () {
       }
       registerProcessor('tundrix-sound', TundrixSoundProcessor);
     }
-    return SampleQueue;
+    return { SampleQueue: SampleQueue, receive: receive };
   }
 
+  var outside = soundScope(false);
   return {
-    SampleQueue: soundScope(false),
+    SampleQueue: outside.SampleQueue,
+    receive: outside.receive,
     workletModule: '(' + soundScope.toString() + ')(true);\n',
   };
 })();

@@ -156,16 +156,8 @@
     node.connect(context.destination);
     port = {
       postMessage: function (message) {
-        if (message === 'clear') {
-          queue.clear();
-          return;
-        }
-        if (message === 'report') {
-          if (sound.heard) sound.report = { played: queue.played, underruns: queue.underruns, dropped: queue.dropped };
-          return;
-        }
-        queue.push(message);
-        if (sound.heard) sound.heard.push(message);
+        var answer = TundrixSoundQueue.receive(queue, message, sound.heard !== null);
+        if (answer !== null) keepEcho({ data: answer });
       },
     };
     sound.player = 'page';
