@@ -140,6 +140,28 @@ describe('the machine\'s sound in the page', () => {
     await page.context().close();
   });
 
+  test('a page exported as one file plays its sound through the worklet too', async () => {
+    const author = await openMachine(browser, server.url);
+    await enterProgram(author, ['10 BEEP', '20 WHILE TRUE', '30 SCREENSHOW', '40 ENDWHILE']);
+    const [download] = await Promise.all([author.waitForEvent('download', { timeout: deadline }),
+                                          author.click('#export-page')]);
+    const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tundrix-web-'));
+    try {
+      const file = path.join(work, 'PROGRAM.html');
+      await download.saveAs(file);
+      const visitor = await openMachine(browser, 'file://' + file, { beforeLoad: echo });
+      await pressKey(visitor, 'Shift');
+      await visitor.waitForFunction(() => TundrixPage.sound.heard.some((tick) => tick.some((sample) => sample !== 0)),
+                                    null, { timeout: deadline });
+      assert.equal(await visitor.evaluate(() => TundrixPage.sound.player), 'worklet');
+      assert.deepEqual(visitor.errors, []);
+      await visitor.context().close();
+    } finally {
+      fs.rmSync(work, { recursive: true, force: true });
+    }
+    await author.context().close();
+  });
+
   test('the Mute button works from the keyboard and is remembered across a reload', async () => {
     const page = await openMachine(browser, server.url, { beforeLoad: echo });
     assert.equal(await mutePressed(page), 'false');

@@ -125,9 +125,10 @@
 
   function startWorklet() {
     var echo = sound.heard !== null;
-    var module = URL.createObjectURL(new Blob([TundrixSoundQueue.workletModule], { type: 'text/javascript' }));
+    // A data URL, since a page opened from a file (Export as page) may not
+    // load a worklet from a blob it made.
+    var module = 'data:text/javascript,' + encodeURIComponent(TundrixSoundQueue.workletModule);
     context.audioWorklet.addModule(module).then(function () {
-      URL.revokeObjectURL(module);
       var node = new AudioWorkletNode(context, 'tundrix-sound', {
         numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [1], processorOptions: { echo: echo },
       });
