@@ -47,7 +47,7 @@ ADVENTURE          695 DATE
 BALL               271 DATE             
 CATCH              564 DATE             
 FONT               496 DATE             
-JUKEBOX            321 DATE             
+JUKEBOX            322 DATE             
 LIGHTHOUSE         644 DATE             
 PICTURE            250 DATE             
 REACTION           390 DATE             
