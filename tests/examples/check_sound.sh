@@ -73,10 +73,10 @@ while read -r file first last what rest; do
   fi
   value=$(samples "$wav" "$first" "$last" | measure "$what" "$hz")
   case "$what" in
-    silent) ok=$(awk -v v="$value" 'BEGIN { print (v <= 16) }') ;;
-    heard) ok=$(awk -v v="$value" 'BEGIN { print (v > 1000) }') ;;
-    tone) ok=$(awk -v v="$value" 'BEGIN { print (v >= 0.1) }') ;;
-    notone) ok=$(awk -v v="$value" 'BEGIN { print (v < 0.02) }') ;;
+    silent) ok=$(awk -v v="$value" 'BEGIN { print (v + 0 <= 16) }') ;;
+    heard) ok=$(awk -v v="$value" 'BEGIN { print (v + 0 > 1000) }') ;;
+    tone) ok=$(awk -v v="$value" 'BEGIN { print (v + 0 >= 0.1) }') ;;
+    notone) ok=$(awk -v v="$value" 'BEGIN { print (v + 0 < 0.02) }') ;;
     *)
       echo "FAIL: $checks: no check called $what"
       failed=1
