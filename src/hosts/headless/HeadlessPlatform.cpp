@@ -78,6 +78,9 @@ void THeadlessPlatform::processMessages() {
 TScriptRunner::TScriptRunner(TForm1& form, THeadlessPlatform& platform, std::vector<TStep> steps, std::ostream& out)
     : form_(form), platform_(platform), steps_(std::move(steps)), out_(out) {
   platform_.onMessages([this] { nestedStep(); });
+  if (std::ranges::any_of(steps_, [](const TStep& step) { return step.kind == TStepKind::sound; })) {
+    platform_.keepSound();
+  }
 }
 
 TScriptRunner::~TScriptRunner() { platform_.onMessages(nullptr); }

@@ -38,7 +38,9 @@ class THeadlessPlatform : public TPlatform {
   void requestClose() override { closeRequested_ = true; }
   bool closeRequested() const override { return closeRequested_; }
   std::string documentsPath() override { return documents_; }
-  void queueSound(std::span<const int16_t> samples) override { sound_.append(samples); }
+  void queueSound(std::span<const int16_t> samples) override {
+    if (keepingSound_) sound_.append(samples);
+  }
 
   // The desktop asks the window to close (the script's `close`).
   void askToClose() { desktopClose_ = true; }
@@ -64,7 +66,10 @@ class THeadlessPlatform : public TPlatform {
   int presentCount() const { return presentCount_; }
   // What Print Screen put on the clipboard, if it ever did.
   const std::optional<TPixelMap>& clipboardImage() const { return clipboard_; }
-  // Every tick of sound the machine made.
+  // Every tick of sound the machine made since keepSound; a script that
+  // writes the sound asks for it, so that one that never does can run for
+  // ever without the machine growing.
+  void keepSound() { keepingSound_ = true; }
   const TSoundTape& sound() const { return sound_; }
 
  private:
@@ -80,6 +85,7 @@ class THeadlessPlatform : public TPlatform {
   std::optional<TPixelMap> clipboard_;
   std::optional<std::u16string> clipboardText_;
   std::function<void()> messageHandler_;
+  bool keepingSound_ = false;
   TSoundTape sound_;
 };
 
