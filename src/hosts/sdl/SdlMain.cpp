@@ -106,13 +106,15 @@ void reportSound(const TSdlSound::TReport& report) {
     std::fprintf(stderr, "tundrix: sound report: no audio device\n");
     return;
   }
-  const TSoundQueue::TCounts& counts = report.counts;
+  const TSoundQueue::TCounts& all = report.counts;
+  const TSoundQueue::TCounts& first = report.firstSecond;
   std::fprintf(stderr,
-               "tundrix: sound report: %lld underruns, %lld after the first second; %lld samples dropped, "
-               "%lld samples of silence padded\n",
-               static_cast<long long>(counts.underruns),
-               static_cast<long long>(counts.underruns - report.underrunsInFirstSecond),
-               static_cast<long long>(counts.droppedSamples), static_cast<long long>(counts.paddedSamples));
+               "tundrix: sound report: after the first second %lld underruns, %lld samples cut, %lld samples of "
+               "silence padded; in all %lld, %lld and %lld\n",
+               static_cast<long long>(all.underruns - first.underruns),
+               static_cast<long long>(all.droppedSamples - first.droppedSamples),
+               static_cast<long long>(all.paddedSamples - first.paddedSamples), static_cast<long long>(all.underruns),
+               static_cast<long long>(all.droppedSamples), static_cast<long long>(all.paddedSamples));
 }
 
 // SDL falls back on drivers that show nothing when there is no display; a

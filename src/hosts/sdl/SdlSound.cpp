@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace tundrix {
 
 namespace {
@@ -13,6 +16,28 @@ namespace {
 // through, then waits a whole 10 ms between requests.)
 constexpr Uint16 deviceSamples = 480;
 constexpr Uint64 firstSecond = 1000;  // ms
+
+// While an audio device is looked for, standard error goes nowhere: on a
+// machine without a sound card ALSA's library writes a dozen lines of its
+// own there, where SDL's error tells the same in the one warning.
+class TQuietStandardError {
+ public:
+  TQuietStandardError() : saved_(::dup(STDERR_FILENO)) {
+    const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && nowhere >= 0) ::dup2(nowhere, STDERR_FILENO);
+    if (nowhere >= 0) ::close(nowhere);
+  }
+  ~TQuietStandardError() {
+    if (saved_ < 0) return;
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+  }
+  TQuietStandardError(const TQuietStandardError&) = delete;
+  TQuietStandardError& operator=(const TQuietStandardError&) = delete;
+
+ private:
+  int saved_;
+};
 
 }  // namespace
 
@@ -25,6 +50,7 @@ TSdlSound::~TSdlSound() {
 // a queue of our own can cut its oldest samples where SDL's can only be
 // cleared.
 std::string TSdlSound::open() {
+  const TQuietStandardError quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return SDL_GetError();
   SDL_AudioSpec wanted{};
   wanted.freq = soundSampleRate;
@@ -53,7 +79,7 @@ void TSdlSound::queue(std::span<const int16_t> samples) {
 TSdlSound::TReport TSdlSound::report() {
   if (device_ == 0) return {};
   SDL_LockAudioDevice(device_);
-  const TReport report{true, queue_.counts(), firstSecondOver_ ? underrunsInFirstSecond_ : queue_.counts().underruns};
+  const TReport report{true, queue_.counts(), firstSecondOver_ ? firstSecond_ : queue_.counts()};
   SDL_UnlockAudioDevice(device_);
   return report;
 }
@@ -66,7 +92,7 @@ void SDLCALL TSdlSound::fill(void* self, Uint8* stream, int length) {
 void TSdlSound::fillDevice(std::span<int16_t> samples) {
   if (!firstSecondOver_ && SDL_GetTicks64() - openedAt_ >= firstSecond) {
     firstSecondOver_ = true;
-    underrunsInFirstSecond_ = queue_.counts().underruns;
+    firstSecond_ = queue_.counts();
   }
   queue_.pull(samples);
 }

@@ -18,7 +18,7 @@ class TSdlSound {
   struct TReport {
     bool opened = false;
     TSoundQueue::TCounts counts;
-    int64_t underrunsInFirstSecond = 0;  // of the device's playing
+    TSoundQueue::TCounts firstSecond;  // of the device's playing: the start
   };
 
   TSdlSound() = default;
@@ -46,7 +46,7 @@ class TSdlSound {
   TSoundQueue queue_;
   Uint64 openedAt_ = 0;
   bool firstSecondOver_ = false;
-  int64_t underrunsInFirstSecond_ = 0;
+  TSoundQueue::TCounts firstSecond_;
 };
 
 }  // namespace tundrix
