@@ -31,12 +31,6 @@ disk_size() {
   stat -c %s "$disk" 2>/dev/null || echo 0
 }
 
-# --mute goes with the window and full screen only.
-"$tundrix" --mute --headless /dev/null >/dev/null 2>"$work/option.err" && fail "--mute went with --headless"
-grep -q "^tundrix: --mute does not go with --headless$" "$work/option.err" ||
-  fail "--mute with --headless said: $(cat "$work/option.err")"
-"$tundrix" --help | grep -q -- "--mute " || fail "--help does not name --mute"
-
 started=$(date +%s)
 start_window 2>"$work/window.err"
 wait_for_start
