@@ -3,8 +3,8 @@
 // kept two to four ticks deep. The machine and the device run on two clocks
 // that never quite agree, and a tick can come late; the queue gives way in
 // steps that are heard once, instead of a growing delay:
-// - a tick that finds the queue under two ticks deep (the device has played
-//   what it had, or nearly) comes after silence that brings it back to
+// - a tick that would leave the queue under two ticks deep (the device has
+//   played what it had, or nearly) comes after silence that brings it to
 //   three, so that the next late tick is covered;
 // - a tick that leaves the queue over four ticks deep cuts the oldest samples
 //   back to three. Cutting only what is over four would, with a device that
