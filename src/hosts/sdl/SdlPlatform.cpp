@@ -485,6 +485,7 @@ void TSdlPlatform::handleKeyDown(const SDL_KeyboardEvent& event) {
     desktopKeys_.push_back(TDesktopKey::recording);
   } else if (key == SDL_SCANCODE_F10) {
     sound_.setMuted(!sound_.muted());
+    showNotice(noticeRows(sound_.muted() ? soundMuted : soundOn));
   }
 }
 
