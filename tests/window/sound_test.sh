@@ -4,7 +4,8 @@
 # the samples the headless machine makes of the same session, in order,
 # where the window's queue gave way only by silence or a cut. F10 mutes (the
 # title says MUTED, the device plays silence, the machine sees no key) and
-# unmutes; --mute starts muted. A key ends the program (where Escape stops
+# unmutes; --mute starts muted; without an audio device the window runs
+# silent after one warning. A key ends the program (where Escape stops
 # it depends on the moment).
 #   sound_test.sh TUNDRIX DRIVER   (TUNDRIX_SOUND_COMPARE: tundrix_sound_compare)
 # Exits 77 (skipped) when the X tools, the driver or the comparer are missing.
@@ -100,4 +101,15 @@ sound wait-size "$disk" $((unmuted_from + 20 * bytes_per_tick))
 sound audible "$disk" "$unmuted_from"
 close_window
 wait_for_exit "the close button"
+
+# No audio device: the window starts and runs silent after one warning.
+SDL_AUDIODRIVER=nosuch
+reference_args=
+start_window 2>"$work/silent.err"
+wait_for_start
+close_window
+wait_for_exit "the close button without sound"
+[ "$(grep -c . "$work/silent.err")" -eq 2 ] && grep -q "^tundrix: no sound: " "$work/silent.err" &&
+  grep -q "^tundrix: sound report: no audio device$" "$work/silent.err" ||
+  fail "without an audio device the window said: $(cat "$work/silent.err")"
 echo "sound window tests passed in $(($(date +%s) - started)) s"
