@@ -109,7 +109,8 @@ start_window 2>"$work/silent.err"
 wait_for_start
 close_window
 wait_for_exit "the close button without sound"
-[ "$(grep -c . "$work/silent.err")" -eq 2 ] && grep -q "^tundrix: no sound: " "$work/silent.err" &&
-  grep -q "^tundrix: sound report: no audio device$" "$work/silent.err" ||
+if [ "$(grep -c . "$work/silent.err")" -ne 2 ] || ! grep -q "^tundrix: no sound: " "$work/silent.err" ||
+  ! grep -q "^tundrix: sound report: no audio device$" "$work/silent.err"; then
   fail "without an audio device the window said: $(cat "$work/silent.err")"
+fi
 echo "sound window tests passed in $(($(date +%s) - started)) s"
