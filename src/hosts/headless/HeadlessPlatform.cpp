@@ -19,11 +19,13 @@ char printable(uint8_t glyph) { return glyph >= 32 && glyph <= 126 ? static_cast
 
 constexpr int screenshotKey = vk::f1 + 7;
 constexpr int recordingKey = vk::f1 + 8;
+constexpr int muteKey = vk::f1 + 9;  // mutes the window; the headless machine keeps the sound made
 constexpr int fullscreenKey = vk::f1 + 10;
 
 // The keys of the desktop, which the machine never sees.
 bool isDesktopKey(int virtualKey) {
-  return virtualKey == screenshotKey || virtualKey == recordingKey || virtualKey == fullscreenKey;
+  return virtualKey == screenshotKey || virtualKey == recordingKey || virtualKey == muteKey ||
+         virtualKey == fullscreenKey;
 }
 
 }  // namespace
