@@ -36,13 +36,14 @@ const std::string usage =
     "  FILE                    a program file loaded at start-up, as LOAD loads one\n"
     "  --run                   run FILE at once\n"
     "  --fullscreen            start full screen (the default; F11 or Alt+Enter switch)\n"
+    "  --mute                  start with the sound muted (F10 mutes and unmutes)\n"
     "  --documents DIR         the folder that stands for the user's documents folder\n"
     "  --seed N                seed the random generator with N instead of the clock\n"
     "  --memory-limit MB       the memory a run may use before it ends with \"Out of memory.\"\n"
     "                          (default half of physical memory, at most 8 GB)\n"
     "\n"
     "Keys in the window: F11 or Alt+Enter full screen or window, F8 screenshot, F9 start or stop\n"
-    "recording a GIF, Print Screen copies the picture, Escape stops a program.\n";
+    "recording a GIF, F10 mutes or unmutes, Print Screen copies the picture, Escape stops a program.\n";
 
 enum class TMode { fullScreen, window, headless, listing, help, version };
 
@@ -52,6 +53,7 @@ struct TArguments {
   std::string file;        // the script of --headless, the program of --listing
   std::optional<std::string> programFile;  // loaded at start-up
   bool run = false;
+  bool mute = false;
   std::optional<int> scale;
   std::optional<std::string> documents;
   std::optional<uint32_t> seed;
@@ -110,6 +112,8 @@ class TArgumentReader {
       setMode(result, option == "--window" ? TMode::window : TMode::fullScreen, option);
     } else if (option == "--run") {
       if (once(result.run, option)) result.run = true;
+    } else if (option == "--mute") {
+      if (once(result.mute, option)) result.mute = true;
     } else if (option == "--headless" || option == "--listing") {
       const std::optional<std::string_view> file = value(option);
       if (!file) return;
@@ -202,6 +206,8 @@ class TArgumentReader {
       error_ = "--scale goes with --window only";
     } else if (result.run && !result.programFile) {
       error_ = "--run needs a program file";
+    } else if (result.mute && result.mode != TMode::window && result.mode != TMode::fullScreen) {
+      error_ = "--mute does not go with " + result.modeOption;
     } else if (result.mode == TMode::listing || result.mode == TMode::help || result.mode == TMode::version) {
       if (result.documents) error_ = "--documents does not go with " + result.modeOption;
       if (result.seed) error_ = "--seed does not go with " + result.modeOption;
@@ -229,6 +235,7 @@ int runWindowed(const TArguments& arguments) {
   tundrix::TWindowOptions options;
   options.windowed = arguments.mode == TMode::window;
   options.scale = arguments.scale.value_or(options.scale);
+  options.muted = arguments.mute;
   options.documents = arguments.documents;
   options.start = startOptions(arguments);
   return tundrix::runWindow(options);

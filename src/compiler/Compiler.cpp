@@ -75,6 +75,9 @@ int32_t TCompiler::letters(TTextView s) {
 
 static bool allLetters(TTextView s) { return TCompiler::letters(s) == static_cast<int32_t>(s.size()); }
 
+// A quoted text or a name alone.
+static bool isPlainValue(TTextView s) { return isQuotedText(s) || (!s.empty() && allLetters(s)); }
+
 bool TCompiler::addInstruction(std::unique_ptr<TInstruction> inst) {
   if (data->codes > maxInstructions - 1) {
     error = u"Program too large for compiler.";
@@ -164,6 +167,7 @@ std::span<const TCompiler::TStatementWord> TCompiler::statementWords() {
       {u"PRINTLINE", withOperand, TOperand::value, &TCompiler::compilePrint<TKind::kPRINTLINE>},
       {u"PRINTLINEWRAP", withOperand, TOperand::value, &TCompiler::compilePrint<TKind::kPRINTLINEWRAP>},
       {u"INPUTLINE", withOperand, TOperand::value, &TCompiler::compilePromptedInput},
+      {u"MUSIC", withOperand, TOperand::value, &TCompiler::compilePrint<TKind::kMUSIC>},
       {u"SUB", withOperand, TOperand::subName, &TCompiler::compileSub},
       {u"ENDWHILE", alone, TOperand::none, &TCompiler::compileAlone<TInstructionENDWHILE>},
       {u"ENDIFNOT", alone, TOperand::none, &TCompiler::compileAlone<TInstructionENDIFNOT>},
@@ -190,7 +194,11 @@ const TCompiler::TStatementWord* TCompiler::statementWordOf(TTextView text) {
   const TTextView word = text.substr(0, space);
   const auto written = space == TTextView::npos ? TCompiler::TWritten::alone : TCompiler::TWritten::withOperand;
   for (const TCompiler::TStatementWord& statement : TCompiler::statementWords()) {
-    if (statement.written == written && word == statement.word) return &statement;
+    if (statement.written != written || word != statement.word) continue;
+    // A word that is not reserved may name a variable: `MUSIC = 5` and
+    // `MUSIC + 1` stay what they were.
+    if (givesWayToSub(word) && !isPlainValue(operandOf(text))) return nullptr;
+    return &statement;
   }
   return nullptr;
 }
@@ -209,7 +217,9 @@ std::span<const TText> TCompiler::instructionWords() {
 
 bool TCompiler::isInstructionWord(TTextView word) { return simpleKeywords().contains(TText(word)); }
 
-bool TCompiler::givesWayToSub(TTextView word) { return word == u"KEYHELD"; }
+bool TCompiler::givesWayToSub(TTextView word) {
+  return word == u"KEYHELD" || word == u"BEEP" || word == u"SOUND" || word == u"MUSIC" || word == u"SILENCE";
+}
 
 std::unique_ptr<TInstruction> TCompiler::instructionNamed(const TText& word, int32_t line) {
   return makeSimpleInstruction(simpleKeywords().at(word), line, *data, *fs);

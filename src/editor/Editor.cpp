@@ -1,5 +1,6 @@
 #include "editor/Editor.h"
 
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <system_error>
@@ -53,6 +54,7 @@ void TEditorSystem::formPainter() {
   listPause = false;
   data = std::make_unique<TProgramData>();
   data->workFolder = workFolder;
+  data->sound = &sound_;
   data->randomState = seed;
   compiler = std::make_unique<TCompiler>();
   lastSave.clear();
@@ -118,6 +120,7 @@ void TEditorSystem::printBetweenBlankRows(TTextView message) {
 // ---------------------------------------------------------------- the tick
 
 void TEditorSystem::editorTimer() {
+  const bool inTick = busy;  // a tick's wait let a timer through
   if (prgRunning && !busy) {
     runningTick();
   } else if (prgListing && !busy) {
@@ -127,6 +130,13 @@ void TEditorSystem::editorTimer() {
   } else {
     commandLineTick();
   }
+  if (!inTick && !exited_) playSound();
+}
+
+void TEditorSystem::playSound() {
+  std::array<int16_t, samplesPerTick> samples;
+  sound_.render(samples);
+  platform_.queueSound(samples);
 }
 
 void TEditorSystem::runningTick() {
@@ -199,7 +209,7 @@ void TEditorSystem::listingTick() {
 }
 
 int32_t TEditorSystem::ticksUntilPictureChanges() const {
-  if (prgRunning || prgListing || mode_ || busy || commandLine_.pasting()) return 0;
+  if (prgRunning || prgListing || mode_ || busy || commandLine_.pasting() || sound_.sounding()) return 0;
   return fs->ticksUntilCursorChanges();
 }
 
@@ -278,6 +288,7 @@ void TEditorSystem::executeLine(TText line) {
 
 void TEditorSystem::goodExit() {
   busy = true;
+  sound_.silence();
   blankRow();
   const bool saved = printAutosave();
   blankRow();

@@ -24,6 +24,7 @@
 #include "platform/Platform.h"
 #include "screen/EditKeys.h"
 #include "screen/Fullscreen320.h"
+#include "sound/SoundChip.h"
 #include "values/Data.h"
 #include "values/Text.h"
 #include "values/Variable.h"
@@ -114,6 +115,7 @@ class TEditorSystem : public TModeHost {
   int32_t ticksUntilPictureChanges() const;
   // The run loop, once the window has been painted.
   TRunner& runner() { return *runner_; }
+  TSoundChip& sound() { return sound_; }
   const TRunner& runner() const { return *runner_; }
 
   // What a full-screen mode has the command line do once it has left.
@@ -187,6 +189,8 @@ class TEditorSystem : public TModeHost {
   void rememberFailure(std::optional<int32_t> line, TText message);
   // "STOPPED AT LINE n.", or at the end when what would run next is no line
   // of the program (its closing step).
+  // The tick's samples, to the platform.
+  void playSound();
   void leaveTypedLine();
   void printStoppedAt(std::optional<int32_t> line);
   void commandDelete(const TText& line);
@@ -254,6 +258,7 @@ class TEditorSystem : public TModeHost {
 
   std::unique_ptr<TRunner> runner_;
   TEditKeys editKeys_;
+  TSoundChip sound_;
   TCommandLine commandLine_;
   std::unique_ptr<TFullScreenMode> mode_;
   std::optional<TSavedScreen> modeScreen_;

@@ -19,6 +19,7 @@ constexpr int pastedLinesPerTick = 200;
 
 void TEditorSystem::openMode(std::unique_ptr<TFullScreenMode> mode) {
   modeScreen_.emplace(*fs);
+  sound_.silence();
   fs->displayMode = 0;
   fs->offscreen = false;
   editKeys_.ignoreHeldKeys();

@@ -135,6 +135,7 @@ void TEditorSystem::startRun() {
   data->stack.clear();
   fs->offscreen = false;
   fs->validMaps.fill(-1);
+  sound_.reset();
   data->now = 0;
   data->runerror.clear();
   data->runerrorRow.clear();
@@ -177,6 +178,7 @@ void TEditorSystem::leaveTypedLine() {
 
 void TEditorSystem::prgExit(TRunEnd end) {
   memory::endRun();
+  sound_.silence();
   leaveTypedLine();
   prgRunning = false;
   data->timing = TProgramData::defaultTiming;

@@ -101,4 +101,8 @@
   X(KEYHELD, simple, true)             \
   X(BITMAPLOAD, simple, true)          \
   X(SCREENCAPTURE, simple, true)       \
-  X(BITMAPSAVE, simple, true)
+  X(BITMAPSAVE, simple, true)          \
+  X(BEEP, simple, true)                \
+  X(SOUND, simple, true)               \
+  X(MUSIC, simple, true)               \
+  X(SILENCE, simple, true)

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace tundrix {
@@ -125,6 +126,9 @@ class TPlatform {
   virtual TWallTime wallTime();
   // The bytes the allocator has handed out and not yet taken back.
   virtual uint64_t memoryInUse();
+  // One tick of sound to play after what was queued before: 720 samples of
+  // 48,000 a second, mono. Every tick queues its samples, silent or not.
+  virtual void queueSound(std::span<const int16_t> /*samples*/) {}
 
  private:
   bool closeRequested_ = false;

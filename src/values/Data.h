@@ -19,13 +19,15 @@
 
 namespace tundrix {
 
+class TSoundChip;
+
 // The names that instructions read and write.
 #define TUNDRIX_FIXED_NAMES(F)                                                                        \
   F(RESULT) F(VARONE) F(VARTWO) F(VAR) F(TEXT) F(X) F(Y) F(TEXTCOLOR) F(BACKCOLOR) F(POINTER) F(ARRAY) \
   F(INDEX) F(WIDTH) F(RANGE) F(TEXTFILE) F(FILENAME) F(TARGET) F(SOURCE) F(CODE) F(FIXED) F(MODE)     \
   F(MIN) F(MAX) F(XONE) F(YONE) F(XTWO) F(YTWO) F(CHAR) F(RED) F(GREEN) F(BLUE)                        \
   F(KEY) F(YEAR) F(MONTH) F(DAY) F(HOUR) F(MINUTE) F(SECOND) F(WEEKDAY) F(SEPARATOR) F(PIECES)          \
-  F(FILES) F(LIMIT)
+  F(FILES) F(LIMIT) F(FREQUENCY) F(DURATION) F(VOICE) F(VOLUME) F(WAVE)
 
 // Their entries in the variable table, resolved once.
 struct TFixedSlots {
@@ -60,6 +62,7 @@ class TProgramData {
   // it that names the line and why, "LINE n: ...". Empty otherwise.
   TText runerrorRow;
   std::filesystem::path workFolder;  // where a running program's files live; set by the editor
+  TSoundChip* sound = nullptr;       // what the sound words play on; set by the editor
   std::optional<TVariable> switchValue;
   TVarTable vars;
   std::vector<int32_t> stack;

@@ -42,16 +42,16 @@ ROWS
 
 sed -E 's/ [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}( *)$/ DATE            \1/' "$work/actual" >"$work/masked"
 cat >"$work/wanted" <<'SCREENS'
-ARCHIVE  8 PROGRAMS                     
+ARCHIVE  9 PROGRAMS                     
 ADVENTURE          695 DATE             
 BALL               271 DATE             
-CATCH              536 DATE             
+CATCH              564 DATE             
 FONT               496 DATE             
+JUKEBOX            322 DATE             
 LIGHTHOUSE         644 DATE             
 PICTURE            250 DATE             
 REACTION           390 DATE             
 TABLES             394 DATE             
-                                        
                                         
                                         
                                         

@@ -40,6 +40,9 @@ done <<'TABLE'
 2 hint --window --scale 17
 2 hint --window --scale x
 2 hint --window --scale 2 --scale 3
+2 hint --mute --mute
+2 hint --mute --headless /dev/null
+2 hint --listing @/x --mute
 2 hint --window --headless /dev/null
 2 hint --headless /dev/null --listing x
 2 hint --help --version

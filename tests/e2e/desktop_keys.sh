@@ -4,7 +4,7 @@
 # F9 starts and stops a GIF in Recordings/ (frames of the pictures shown),
 # names from the local time, a second F8 in the same second gets " 2"; a
 # file in the way of a folder is told on standard error and nothing else
-# happens. A running program sees none of F8, F9 and F11.
+# happens. A running program sees none of F8, F9, F10 and F11.
 #   desktop_keys.sh TUNDRIX
 set -u
 . "$(dirname "$0")/e2e_common.sh"
@@ -18,7 +18,7 @@ play() {
 }
 
 # A program that prints the code of the first key it reads: the A pressed
-# after F8, F9 and F11.
+# after F8, F9, F10 and F11.
 cat >"$work/keys.script" <<SCRIPT
 line 0 REPEAT
 line 1 INPUTCODE
@@ -30,6 +30,7 @@ tick 5
 screenshot $work/before.png
 key F8
 key F8
+key F10
 key F11
 key F9
 tick 20

@@ -10,9 +10,12 @@
 #     work folder) is sampled down to the 320 x 180 screen and must equal
 #     SHOT.png beside the script, pixel for pixel;
 #   - each line `SHOT.png X Y RRGGBB  (what it is)` of NAME.pixels, if there
-#     is one, names a screen pixel and the colour it must have.
+#     is one, names a screen pixel and the colour it must have;
+#   - each line of NAME.sound, if there is one, checks some ticks of a WAV
+#     file the script wrote with `sound FILE.wav` (see check_sound.sh).
 # REBASELINE=1 rewrites NAME.expected and the SHOT.png pictures from this run
-# instead of comparing; NAME.pixels is written by hand and always checked.
+# instead of comparing; NAME.pixels and NAME.sound are written by hand and
+# always checked.
 set -u
 
 # shellcheck source=../compare_expected.sh
@@ -77,6 +80,10 @@ if [ -f "$here/$name.pixels" ]; then
       failed=1
     fi
   done <"$here/$name.pixels"
+fi
+
+if [ -f "$here/$name.sound" ]; then
+  sh "$here/check_sound.sh" "$work" "$here/$name.sound" || failed=1
 fi
 
 exit $failed

@@ -82,6 +82,9 @@ class FakePlatform : public TPlatform {
   void setClipboardText(const std::u16string& text) override { clipboardTextHeld = text; }
   TWallTime wallTime() override { return clock ? *clock : TPlatform::wallTime(); }
   uint64_t memoryInUse() override { return memory ? *memory : TPlatform::memoryInUse(); }
+  // Every tick of sound queued, one after another.
+  std::vector<int16_t> sound;
+  void queueSound(std::span<const int16_t> samples) override { sound.insert(sound.end(), samples.begin(), samples.end()); }
 
   std::u16string clipboardTextHeld;
 };

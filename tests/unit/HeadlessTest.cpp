@@ -2,6 +2,7 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include "hosts/headless/HeadlessMain.h"
 #include "hosts/headless/HeadlessPlatform.h"
 #include "hosts/headless/Script.h"
+#include "sound/SoundChip.h"
 
 namespace tundrix {
 namespace {
@@ -411,6 +413,20 @@ TEST_F(ScriptRunnerTest, NothingIsPresentedOrQueuedWhileMinimised) {
   EXPECT_TRUE(platform.deviceReady());
   EXPECT_EQ(platform.presentCount(), presents + 1);
   EXPECT_EQ(row(firstPromptRow).substr(0, 2), "A_") << "the key held all along counts from its first poll";
+}
+
+// A long run of a program that plays must not pile its sound up unless the
+// script writes it; one that does gets every tick from its start.
+TEST_F(ScriptRunnerTest, OnlyAScriptThatWritesTheSoundKeepsIt) {
+  ASSERT_FALSE(runPart("line 0 MUSIC \"L1 CEG\"\nline 1 WHILE TRUE\nline 2 ENDWHILE\nline RUN\ntick 20"));
+  EXPECT_EQ(platform.sound().sampleCount(), 0U);
+
+  const std::string wav = (folder / "kept.wav").string();
+  ASSERT_FALSE(runPart(("tick 3\nsound " + wav).c_str()));
+  EXPECT_EQ(platform.sound().sampleCount(), 3U * samplesPerTick);
+  const std::vector<int16_t> samples = platform.sound().samples();
+  EXPECT_TRUE(std::ranges::any_of(samples, [](int16_t sample) { return sample != 0; })) << "the tune goes on";
+  EXPECT_EQ(std::filesystem::file_size(wav), 44U + 3U * samplesPerTick * 2);
 }
 
 TEST_F(ScriptRunnerTest, AltTabLosesTheDeviceUntilRestored) {

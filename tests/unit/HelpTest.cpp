@@ -45,7 +45,7 @@ const Rows indexPage = {
     "MORE COMMANDS: ARCHIVE, CHECK, EDIT,",
     "MEMORY, PLAY, TUTORIAL",
     "GROUPS: TEXT, FILES, SCREEN, KEYBOARD,",
-    "BITMAPS, UTILITIES, SHORTCUTS, OTHERS",
+    "SOUNDS, BITMAPS, UTILITIES, SHORTCUTS",
 };
 
 // Every key of the full-screen editor, on one screen.
@@ -199,8 +199,6 @@ const Rows newsPage = {
     "PROGRAM. EARLIER ONES: ARCHIVE, TAB.",
     "",
     "--- KNOWN LIMITATIONS ---",
-    "NO SOUND.",
-    "",
     "A RUNNING PROGRAM SEES THE ARROWS ONLY",
     "WITH KEYHELD, HOME, END AND DELETE ONLY",
     "IN INPUTLINE, AND NO FUNCTION KEYS,",
@@ -931,14 +929,9 @@ TEST_F(HelpRunTest, EveryLimitationBetaListsStillHolds) {
     if (below && step.kind != THelpStep::empty) limitations.push_back(narrow(step.text));
     below = below || step.text == u"--- KNOWN LIMITATIONS ---";
   }
-  EXPECT_EQ(limitations, (Rows{"NO SOUND.", "A RUNNING PROGRAM SEES THE ARROWS ONLY WITH KEYHELD, HOME, END AND "
+  EXPECT_EQ(limitations, (Rows{"A RUNNING PROGRAM SEES THE ARROWS ONLY WITH KEYHELD, HOME, END AND "
                                             "DELETE ONLY IN INPUTLINE, AND NO FUNCTION KEYS, PAGE UP, PAGE DOWN OR "
                                             "INSERT."}));
-  // No sound: no word of the language makes one.
-  for (const char* word : {"BEEP", "SOUND", "MUSIC"}) {
-    run({word});
-    EXPECT_EQ(narrow(editor->compiler->error), std::string("CALL ") + word + " cannot find SUB declaration. Line 0.");
-  }
   // KEYHELD names no key but the arrows among those that type nothing, and
   // they never reach a program's queue, while a letter does. (INPUTLINE's
   // editing with them is its own test's.)

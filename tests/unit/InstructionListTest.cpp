@@ -37,6 +37,10 @@ const std::set<std::string> instructionsNotReserved = {
     "NOTEQUALTO",  //
     "SCREENSHOW",  // never reserved, unlike SCREENHIDE
     "KEYHELD",     // gives way to a program's own SUB of the name
+    "BEEP",        // the sound words, likewise
+    "SOUND",       //
+    "MUSIC",       //
+    "SILENCE",     //
 };
 
 // Reserved words that are neither an instruction nor a statement word.

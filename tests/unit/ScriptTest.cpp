@@ -28,6 +28,7 @@ std::string render(const std::vector<TStep>& steps) {
       case TStepKind::clipboard: text += "clipboard " + step.file; break;
       case TStepKind::setTextClip: text += "settextclip " + step.file; break;
       case TStepKind::textClip: text += "textclip " + step.file; break;
+      case TStepKind::sound: text += "sound " + step.file; break;
       case TStepKind::minimize: text += "minimize"; break;
       case TStepKind::restore: text += "restore"; break;
       case TStepKind::close: text += "close"; break;

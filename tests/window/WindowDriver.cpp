@@ -25,6 +25,8 @@
 //   press KEYS until-differ REFERENCE.png PIXELS [FIRST LAST]
 //                                        holds KEYS until the display (its text rows FIRST to LAST, if given)
 //                                        differs from REFERENCE in more than PIXELS pixels; it must not before
+//   press KEYS until-whole-title TITLE   holds KEYS until a shown window's whole title is TITLE (it must
+//                                        not be before)
 //   window-size TITLE                    waits for a shown window titled TITLE and prints its WIDTHxHEIGHT
 //                                        (a title that goes on with " - " and more counts as TITLE too)
 //   wait-title TITLE                     waits for a shown window whose whole title is TITLE
@@ -105,7 +107,7 @@ class TDriver {
   int pressUntilChange(const std::string& keyNames, const std::string& pixels);
   int pressUntilClipboard(const std::string& keyNames);
   int pressUntilFile(const std::string& keyNames, const std::string& pattern);
-  int pressUntilTitle(const std::string& keyNames, const std::string& title);
+  int pressUntilTitle(const std::string& keyNames, const std::string& title, bool whole);
   int waitWindowManager();
   int waitFile(const std::string& pattern);
   // Holds the keys until `reached` is true or the deadline passes.
@@ -152,7 +154,8 @@ int TDriver::run() {
   if (c.size() == 4 && c[0] == "press" && c[2] == "until-change") return pressUntilChange(c[1], c[3]);
   if (c.size() == 3 && c[0] == "press" && c[2] == "until-clipboard") return pressUntilClipboard(c[1]);
   if (c.size() == 4 && c[0] == "press" && c[2] == "until-file") return pressUntilFile(c[1], c[3]);
-  if (c.size() == 4 && c[0] == "press" && c[2] == "until-title") return pressUntilTitle(c[1], c[3]);
+  if (c.size() == 4 && c[0] == "press" && c[2] == "until-title") return pressUntilTitle(c[1], c[3], false);
+  if (c.size() == 4 && c[0] == "press" && c[2] == "until-whole-title") return pressUntilTitle(c[1], c[3], true);
   if (c.size() == 1 && c[0] == "wait-window-manager") return waitWindowManager();
   if (c.size() == 2 && c[0] == "wait-file") return waitFile(c[1]);
   if ((c.size() == 5 || c.size() == 7) && c[0] == "press" && (c[2] == "until-match" || c[2] == "until-differ")) {
@@ -319,12 +322,12 @@ int TDriver::pressUntilFile(const std::string& keyNames, const std::string& patt
   return fail(keyNames + " was held for " + waited() + " and no file matches " + pattern);
 }
 
-int TDriver::pressUntilTitle(const std::string& keyNames, const std::string& title) {
+int TDriver::pressUntilTitle(const std::string& keyNames, const std::string& title, bool whole) {
   const std::optional<std::vector<unsigned long>> keys = keysNamed(keyNames);
   if (!keys) return badCommand("no key or no keys are named " + keyNames);
   const auto shown = [&] {
     const std::optional<unsigned long> window = x_.windowNamed(title);
-    return window && x_.viewableSize(*window);
+    return window && (!whole || x_.title(*window) == title) && x_.viewableSize(*window);
   };
   if (shown()) return badCommand("a window titled \"" + title + "\" is shown already");
   if (holdUntil(*keys, shown)) return exitReached;

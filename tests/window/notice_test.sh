@@ -1,6 +1,6 @@
 #!/bin/sh
 # The notices the window draws over its picture, full screen (where the
-# title is hidden): F8, F9 and Print Screen each show one at the top of the
+# title is hidden): F8, F9, F10 and Print Screen each show one at the top of the
 # picture, the file or clipboard picture they make never holds it, and it
 # goes again; a screenshot that cannot be saved shows a notice with a second
 # row (the reason) and writes nothing.
@@ -61,6 +61,12 @@ gif=$(ls "$folder"/Recordings/*.gif 2>/dev/null)
 [ -n "$gif" ] || fail "the second F9 showed a notice and saved no recording"
 convert "$gif" -coalesce "$work/frame-%04d.png" || fail "the recording does not decode"
 for frame in "$work"/frame-*.png; do holds_no_notice "$frame" "a frame of the recording"; done
+notice_gone
+
+# --- F10 twice: the sound muted, and back
+press_until_notice F10 1 3
+notice_gone
+press_until_notice F10 1 3
 notice_gone
 
 # --- a screenshot that cannot be saved: the notice says why, on a row of its own

@@ -24,6 +24,8 @@
 #                            display shows the session's picture, kept as $work/NAME.png
 #   headless_picture NAME [LINES]
 #                            the session's picture after LINES, as $work/NAME.png (LINES not added)
+#   headless_play NAME LAST [LINES]
+#                            plays the session, LINES (not added) and the headless command LAST (e.g. "sound FILE")
 #   wait_for_exit WHAT       the program ends, with status 0, after WHAT
 #   drive COMMAND ...        any driver command; a failure fails the test
 #   reference_changed        the reference's documents folder was changed on purpose: later headless plays
@@ -139,8 +141,12 @@ session_add() {
 
 # Each play starts from a copy of $work/reference as it was before the first.
 headless_picture() {
-  { cat "$work/session.script"; [ -n "${2:-}" ] && printf '%s\n' "$2"; printf 'screenshot %s\n' "$work/$1.png"; } \
-    >"$work/$1.script"
+  headless_play "$1" "screenshot $work/$1.png" "${2:-}"
+}
+
+# headless_play NAME LAST [LINES]: plays the session, LINES and the command LAST as $work/NAME.script.
+headless_play() {
+  { cat "$work/session.script"; [ -n "${3:-}" ] && printf '%s\n' "$3"; printf '%s\n' "$2"; } >"$work/$1.script"
   [ -d "$work/reference-at-start" ] || cp -Rp "$work/reference" "$work/reference-at-start"
   rm -rf "$work/reference"
   cp -Rp "$work/reference-at-start" "$work/reference" || fail "the headless reference's documents folder is missing"

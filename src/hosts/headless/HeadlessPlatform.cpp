@@ -1,5 +1,7 @@
 #include "hosts/headless/HeadlessPlatform.h"
 
+#include "sound/SoundChip.h"
+
 #include <algorithm>
 #include <fstream>
 #include <ostream>
@@ -7,6 +9,7 @@
 
 #include "platform/Signals.h"
 #include "hosts/png/PngWriter.h"
+#include "sound/SoundChip.h"
 
 namespace tundrix {
 
@@ -16,11 +19,13 @@ char printable(uint8_t glyph) { return glyph >= 32 && glyph <= 126 ? static_cast
 
 constexpr int screenshotKey = vk::f1 + 7;
 constexpr int recordingKey = vk::f1 + 8;
+constexpr int muteKey = vk::f1 + 9;  // mutes the window; the headless machine keeps the sound made
 constexpr int fullscreenKey = vk::f1 + 10;
 
 // The keys of the desktop, which the machine never sees.
 bool isDesktopKey(int virtualKey) {
-  return virtualKey == screenshotKey || virtualKey == recordingKey || virtualKey == fullscreenKey;
+  return virtualKey == screenshotKey || virtualKey == recordingKey || virtualKey == muteKey ||
+         virtualKey == fullscreenKey;
 }
 
 }  // namespace
@@ -75,6 +80,9 @@ void THeadlessPlatform::processMessages() {
 TScriptRunner::TScriptRunner(TForm1& form, THeadlessPlatform& platform, std::vector<TStep> steps, std::ostream& out)
     : form_(form), platform_(platform), steps_(std::move(steps)), out_(out) {
   platform_.onMessages([this] { nestedStep(); });
+  if (std::ranges::any_of(steps_, [](const TStep& step) { return step.kind == TStepKind::sound; })) {
+    platform_.keepSound();
+  }
 }
 
 TScriptRunner::~TScriptRunner() { platform_.onMessages(nullptr); }
@@ -164,6 +172,7 @@ void TScriptRunner::carryOut(const TStep& step) {
       break;
     case TStepKind::setTextClip: putTextOnClipboard(step); break;
     case TStepKind::textClip: writeClipboardText(step); break;
+    case TStepKind::sound: writeSound(step); break;
     case TStepKind::minimize:
       platform_.loseDevice();
       form_.FormResize(TWindowState::minimized);
@@ -233,6 +242,12 @@ void TScriptRunner::writeClipboardText(const TStep& step) {
   std::ofstream file(step.file, std::ios::binary);
   file << narrow(platform_.clipboardText());
   if (!file) fail(step, "cannot write the clipboard's text to '" + step.file + "'");
+}
+
+void TScriptRunner::writeSound(const TStep& step) {
+  if (!writeWavFile(step.file, platform_.sound().samples(), soundSampleRate)) {
+    fail(step, "cannot write the sound to '" + step.file + "'");
+  }
 }
 
 void TScriptRunner::fail(const TStep& step, std::string message) {

@@ -16,6 +16,7 @@
 #include "hosts/capture/ScreenCapture.h"
 #include "hosts/headless/Script.h"
 #include "screen/Fullscreen320.h"
+#include "sound/SoundTape.h"
 
 namespace tundrix {
 
@@ -37,6 +38,9 @@ class THeadlessPlatform : public TPlatform {
   void requestClose() override { closeRequested_ = true; }
   bool closeRequested() const override { return closeRequested_; }
   std::string documentsPath() override { return documents_; }
+  void queueSound(std::span<const int16_t> samples) override {
+    if (keepingSound_) sound_.append(samples);
+  }
 
   // The desktop asks the window to close (the script's `close`).
   void askToClose() { desktopClose_ = true; }
@@ -62,6 +66,11 @@ class THeadlessPlatform : public TPlatform {
   int presentCount() const { return presentCount_; }
   // What Print Screen put on the clipboard, if it ever did.
   const std::optional<TPixelMap>& clipboardImage() const { return clipboard_; }
+  // Every tick of sound the machine made since keepSound; a script that
+  // writes the sound asks for it, so that one that never does can run for
+  // ever without the machine growing.
+  void keepSound() { keepingSound_ = true; }
+  const TSoundTape& sound() const { return sound_; }
 
  private:
   std::string documents_;
@@ -76,6 +85,8 @@ class THeadlessPlatform : public TPlatform {
   std::optional<TPixelMap> clipboard_;
   std::optional<std::u16string> clipboardText_;
   std::function<void()> messageHandler_;
+  bool keepingSound_ = false;
+  TSoundTape sound_;
 };
 
 // Carries out a script's steps on a window. While the editor waits inside a
@@ -117,6 +128,7 @@ class TScriptRunner {
   void writePicture(const TStep& step, const TPixelMap& screen);
   void putTextOnClipboard(const TStep& step);
   void writeClipboardText(const TStep& step);
+  void writeSound(const TStep& step);
   void fail(const TStep& step, std::string message);
 
   TForm1& form_;

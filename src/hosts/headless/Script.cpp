@@ -123,7 +123,7 @@ class TScriptReader {
       readHoldOrRelease(line);
     } else if (c == "tick" || c == "idle") {
       readTicks(line);
-    } else if (c == "screenshot" || c == "clipboard" || c == "settextclip" || c == "textclip") {
+    } else if (c == "screenshot" || c == "clipboard" || c == "settextclip" || c == "textclip" || c == "sound") {
       readFileStep(line);
     } else if (c == "screen" || c == "minimize" || c == "restore" || c == "close") {
       if (takesNoArguments(line)) add(line.number, simpleKind(c));
@@ -210,6 +210,7 @@ class TScriptReader {
   static TStepKind fileStepKind(std::string_view command) {
     if (command == "screenshot") return TStepKind::screenshot;
     if (command == "clipboard") return TStepKind::clipboard;
+    if (command == "sound") return TStepKind::sound;
     if (command == "settextclip") return TStepKind::setTextClip;
     return TStepKind::textClip;
   }

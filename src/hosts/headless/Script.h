@@ -22,6 +22,7 @@ enum class TStepKind {
   clipboard,   // write the clipboard picture to `file`
   setTextClip, // put the text of `file` on the clipboard
   textClip,    // write the clipboard's text to `file`
+  sound,       // write the sound made so far to `file` (WAV)
   minimize,
   restore,
   close,
@@ -35,7 +36,7 @@ struct TStep {
   // text (a brace on a bracket's key); 0 where the key table decides.
   char character = 0;
   uint64_t count = 1;  // tick, idle
-  std::string file;    // screenshot, clipboard, setTextClip, textClip
+  std::string file;    // screenshot, clipboard, setTextClip, textClip, sound
 
   friend bool operator==(const TStep&, const TStep&) = default;
 };

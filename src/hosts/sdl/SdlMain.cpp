@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -33,6 +34,7 @@ void tellWindowStates(TSdlPlatform& platform, TForm1& form) {
 // F8 and F9, and the recording going on, beside the machine; what they did
 // shows in a notice over the picture and in the window's title (the
 // machine's screen is never drawn on), a failure also on standard error.
+// The title also says when F10 has muted the window.
 class TDesktopKeys {
  public:
   explicit TDesktopKeys(TSdlPlatform& platform) : platform_(platform) {}
@@ -58,10 +60,11 @@ class TDesktopKeys {
     noticeEnd_ = TClock::now() + noticeTime;
   }
 
-  // "Tundrix Basic - GAME - REC - screenshot saved: ..."
+  // "Tundrix Basic - GAME - MUTED - REC - screenshot saved: ..."
   void showTitle(const TEditorSystem& editor) {
     std::string title = "Tundrix Basic";
     if (!editor.lastSave.empty()) title += " - " + narrow(editor.lastSave);
+    if (platform_.muted()) title += " - MUTED";
     if (capture_.recording()) title += " - REC";
     if (!notice_.empty() && TClock::now() < noticeEnd_) title += " - " + notice_;
     platform_.setTitle(title);
@@ -95,6 +98,23 @@ void runTicks(TSdlPlatform& platform, TForm1& form) {
     ticks.tickRan(TClock::now(), largestLag);
   }
   form.FormClose();
+}
+
+// For the tests and the benchmark of the window's sound (TUNDRIX_SOUND_REPORT).
+void reportSound(const TSdlSound::TReport& report) {
+  if (!report.opened) {
+    std::fprintf(stderr, "tundrix: sound report: no audio device\n");
+    return;
+  }
+  const TSoundQueue::TCounts& all = report.counts;
+  const TSoundQueue::TCounts& first = report.firstSecond;
+  std::fprintf(stderr,
+               "tundrix: sound report: after the first second %lld underruns, %lld samples cut, %lld samples of "
+               "silence padded; in all %lld, %lld and %lld\n",
+               static_cast<long long>(all.underruns - first.underruns),
+               static_cast<long long>(all.droppedSamples - first.droppedSamples),
+               static_cast<long long>(all.paddedSamples - first.paddedSamples), static_cast<long long>(all.underruns),
+               static_cast<long long>(all.droppedSamples), static_cast<long long>(all.paddedSamples));
 }
 
 // SDL falls back on drivers that show nothing when there is no display; a
@@ -139,6 +159,9 @@ int runInWindow(const TWindowOptions& options) {
   }
   TForm1 form(*platform, options.start);
   runTicks(*platform, form);
+  if (const char* asked = std::getenv("TUNDRIX_SOUND_REPORT"); asked != nullptr && *asked != '\0') {
+    reportSound(platform->soundReport());
+  }
   return 0;
 }
 

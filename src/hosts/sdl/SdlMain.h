@@ -16,6 +16,7 @@ constexpr int largestScale = 16;
 struct TWindowOptions {
   bool windowed = false;  // false: desktop full screen
   int scale = 3;          // a window of 320 * scale x 180 * scale
+  bool muted = false;     // F10 unmutes
   std::optional<std::string> documents;
   TStartOptions start;
 };

@@ -137,6 +137,8 @@ TSdlPlatform::TSdlPlatform(const TWindowOptions& options, TSdlPtr<SDL_Window> wi
       keyboard_(SDL_GetKeyboardState(nullptr)),
       shownScreen_(screenPixels) {
   bindKeys();
+  if (const std::string reason = sound_.open(); !reason.empty()) warn("no sound: " + reason);
+  sound_.setMuted(options.muted);
   SDL_ShowCursor(SDL_DISABLE);
   // Key states are read as the machine polls them; the text the keys type
   // (by the user's layout, dead keys and AltGr included) says what they type.
@@ -216,7 +218,8 @@ void TSdlPlatform::bindEditingKeys() {
   bind(vk::insert, SDL_SCANCODE_INSERT);
   for (int key = 0; key < 12; ++key) {
     const auto scancode = static_cast<SDL_Scancode>(SDL_SCANCODE_F1 + key);
-    if (scancode != SDL_SCANCODE_F8 && scancode != SDL_SCANCODE_F9 && scancode != SDL_SCANCODE_F11) {
+    if (scancode != SDL_SCANCODE_F8 && scancode != SDL_SCANCODE_F9 && scancode != SDL_SCANCODE_F10 &&
+        scancode != SDL_SCANCODE_F11) {
       bind(vk::f1 + key, scancode);
     }
   }
@@ -480,6 +483,9 @@ void TSdlPlatform::handleKeyDown(const SDL_KeyboardEvent& event) {
     desktopKeys_.push_back(TDesktopKey::screenshot);
   } else if (key == SDL_SCANCODE_F9) {
     desktopKeys_.push_back(TDesktopKey::recording);
+  } else if (key == SDL_SCANCODE_F10) {
+    sound_.setMuted(!sound_.muted());
+    showNotice(noticeRows(sound_.muted() ? soundMuted : soundOn));
   }
 }
 

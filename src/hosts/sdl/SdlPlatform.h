@@ -2,7 +2,8 @@
 // The machine behind an SDL window: key states from SDL's keyboard state,
 // the 320 x 180 picture scaled by the renderer, window state changes for the
 // form, and Print Screen through the X11 clipboard. The desktop's own keys
-// (full screen or window, screenshot, recording) never reach the machine.
+// (full screen or window, screenshot, recording, muting) never reach the
+// machine. Its sound plays on the default audio device.
 
 #include <SDL.h>
 
@@ -19,6 +20,7 @@
 #include "platform/Platform.h"
 #include "hosts/sdl/SdlMain.h"
 #include "hosts/sdl/SdlNotice.h"
+#include "hosts/sdl/SdlSound.h"
 #include "hosts/sdl/X11Clipboard.h"
 
 namespace tundrix {
@@ -56,6 +58,7 @@ class TSdlPlatform final : public TPlatform {
   void requestClose() override { closeRequested_ = true; }
   bool closeRequested() const override { return closeRequested_; }
   std::string documentsPath() override;
+  void queueSound(std::span<const int16_t> samples) override { sound_.queue(samples); }
 
   void keepAlive() override { pumpEvents(); }
 
@@ -75,6 +78,9 @@ class TSdlPlatform final : public TPlatform {
   // The 320 x 180 picture the window shows (a cleared scene as its colour).
   const uint32_t* shownPicture() const { return shownScreen_.data(); }
   bool windowed() const { return windowed_; }
+  // F10 mutes and unmutes; the machine's sound goes on as silence.
+  bool muted() const { return sound_.muted(); }
+  TSdlSound::TReport soundReport() { return sound_.report(); }
   void setTitle(const std::string& title);
   // Shows the rows of a notice over the picture for a moment.
   void showNotice(const std::vector<std::string>& rows);
@@ -121,6 +127,7 @@ class TSdlPlatform final : public TPlatform {
   TSdlPtr<SDL_Texture> texture_;
   TSdlNotice notice_;
   TX11Clipboard clipboard_;
+  TSdlSound sound_;
   const Uint8* keyboard_;
   std::array<TKeyBinding, 256> keys_{};
   // What each key held typed by the user's layout, by its place: the text

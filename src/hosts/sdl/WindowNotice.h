@@ -1,6 +1,7 @@
 #pragma once
 // The short notice the window draws over its picture after a desktop key (a
-// screenshot saved, a recording started or saved, the picture copied), since
+// screenshot saved, a recording started or saved, the picture copied, the
+// sound muted or back), since
 // the title that also tells of it is hidden in full screen: rows of text in
 // the machine's built-in font in a box, laid out in the screen's pixels. Only
 // the window draws it: the machine's screen, and so every screenshot,
@@ -19,6 +20,9 @@ namespace tundrix {
 inline constexpr const char* pictureCopied = "PICTURE COPIED";
 inline constexpr const char* pictureNotCopied = "PICTURE NOT COPIED";
 inline constexpr const char* noClipboard = "THE CLIPBOARD CANNOT BE REACHED";
+// What F10 did.
+inline constexpr const char* soundMuted = "SOUND MUTED - F10 UNMUTES";
+inline constexpr const char* soundOn = "SOUND ON";
 
 // The widest row, in characters: a box of it fits the screen with a margin.
 constexpr int noticeColumns = 36;

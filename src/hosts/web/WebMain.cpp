@@ -316,6 +316,12 @@ EMSCRIPTEN_KEEPALIVE void tundrix_type_character(int codePoint) {
   machine->platform.typeCharacter(static_cast<char32_t>(codePoint));
 }
 
+// The page's audio started or stopped playing the machine's sound (sound.js).
+EMSCRIPTEN_KEEPALIVE void tundrix_sound_heard(int heard) {
+  if (machine == nullptr) return;
+  machine->platform.hearSound(heard != 0);
+}
+
 // A key of the page's pad went down (`down` set) or up.
 EMSCRIPTEN_KEEPALIVE void tundrix_pad_key(const char* code, int down) {
   if (machine == nullptr || machine->ended) return;

@@ -18,6 +18,8 @@ EM_JS(void, jsShowPicture, (const uint8_t* rgba, int x, int y, int width, int he
 EM_JS(void, jsCopyPicture, (const uint8_t* rgba, int width, int height),
       { TundrixPage.copyPicture(rgba, width, height); });
 EM_JS(void, jsCopyText, (const char* utf8), { TundrixPage.copyText(UTF8ToString(utf8)); });
+// sound.js
+EM_JS(void, jsPlaySound, (const int16_t* samples, int count), { TundrixPage.playSound(samples, count); });
 
 namespace tundrix::web {
 
@@ -123,6 +125,22 @@ void TWebPlatform::setClipboardImage(const uint32_t* screen) {
 void TWebPlatform::setClipboardText(const std::u16string& text) {
   clipboardText_ = text;
   jsCopyText(utf8FromText(text).c_str());
+}
+
+// One tick of silence ends what the page's audio plays; the silent ticks
+// after it are not handed over, so a quiet machine costs the page nothing,
+// and the audio's queue starts afresh with the next sound.
+void TWebPlatform::queueSound(std::span<const int16_t> samples) {
+  if (!soundHeard_) return;
+  const bool quiet = std::all_of(samples.begin(), samples.end(), [](int16_t sample) { return sample == 0; });
+  if (quiet && quietHandedOver_) return;
+  quietHandedOver_ = quiet;
+  jsPlaySound(samples.data(), static_cast<int>(samples.size()));
+}
+
+void TWebPlatform::hearSound(bool heard) {
+  soundHeard_ = heard;
+  quietHandedOver_ = true;
 }
 
 bool TWebPlatform::pressKey(const std::string& code, const std::string& key, bool control, bool alt, bool meta) {

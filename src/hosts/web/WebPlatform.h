@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,12 @@ class TWebPlatform final : public TPlatform {
   bool closeRequested() const override { return closeRequested_; }
   std::string documentsPath() override { return documentsFolder; }
   bool waitsInsideTick() const override { return false; }
+  void queueSound(std::span<const int16_t> samples) override;
+
+  // Whether the page plays the machine's sound: its audio has started (after
+  // the first key or click) and is not muted. Until it does, the ticks of
+  // sound are dropped.
+  void hearSound(bool heard);
 
   // A key of the page went down or up; `code` is its place, `key` what it
   // types (with Ctrl, Alt or Meta held as told). False for a key the machine
@@ -83,6 +90,9 @@ class TWebPlatform final : public TPlatform {
   // The machine's key each held browser key went down as, by its place: a
   // letter keeps its key when Shift changes what the key types.
   std::map<std::string, int> heldByPlace_;
+  bool soundHeard_ = false;
+  // The page's audio was last handed a tick of silence, or nothing yet.
+  bool quietHandedOver_ = true;
   bool deviceLost_ = false;
   bool closeRequested_ = false;
   std::u16string clipboardText_;
