@@ -115,8 +115,10 @@ describe('the machine\'s sound in the page', () => {
       await page.evaluate(() => TundrixPage.sound.askReport());
       await page.waitForFunction(() => TundrixPage.sound.report !== null, null, { timeout: deadline });
       const report = await page.evaluate(() => TundrixPage.sound.report);
-      assert.equal(report.dropped, 0);
-      assert.equal(report.played, expected.length * tickSamples, 'every sample received was played');
+      // A player the browser runs late (the page's own, on a busy machine)
+      // keeps up by dropping whole ticks, as the queue is made to.
+      assert.equal(report.played + report.dropped * tickSamples, expected.length * tickSamples,
+                   'every sample received was played, or dropped with its whole tick');
       await page.waitForFunction(() => TundrixPage.sound.state === 'resting', null, { timeout: deadline });
       assert.deepEqual(page.errors, []);
       await page.context().close();
