@@ -3,6 +3,7 @@
 // redefines a glyph of the screen font.
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "instructions/Instructions.h"
@@ -26,7 +27,18 @@ std::optional<int32_t> codeOf(const TVariable& code) {
 bool isCharacterCode(const std::optional<int32_t>& c) { return c && *c >= 0 && *c <= highestCode; }
 
 // Whether the position names a character of the text.
-bool inText(const TText& s, int64_t index) { return index >= 0 && static_cast<uint64_t>(index) < s.size(); }
+bool inText(TTextView s, int64_t index) { return index >= 0 && static_cast<uint64_t>(index) < s.size(); }
+
+// Calls `use` with the variable's value as a text. A text is read where it
+// is, so that reading one character or the length of a long text costs the
+// same as of a short one; another value is converted first.
+template <class Use>
+decltype(auto) withTextOf(const TVariable& variable, Use&& use) {
+  const TValue& value = variable.current();
+  if (value.group == groupText) return use(value.d3.view());
+  const TText converted = value.toStr();
+  return use(TTextView(converted));
+}
 
 // The eight rows of a glyph, padded with clear pixels to a full pattern.
 TText patternOf(const TVariable& rows) {
@@ -71,7 +83,8 @@ std::vector<TText> piecesOf(TTextView s, TTextView separator) {
 
 int32_t TInstructionLENGTH::step(int32_t now) {
   if (const TVariable* text = get(data->fixed.TEXT)) {
-    vars().putInteger(data->fixed.RESULT, static_cast<int64_t>(text->toStr().size()));
+    const size_t length = withTextOf(*text, [](TTextView s) { return s.size(); });
+    vars().putInteger(data->fixed.RESULT, static_cast<int64_t>(length));
   }
   return now;
 }
@@ -80,11 +93,12 @@ int32_t TInstructionGETCHAR::step(int32_t now) {
   const TVariable* text = get(data->fixed.TEXT);
   const TVariable* index = get(data->fixed.INDEX);
   if (!data->runerror.empty()) return now;
-  const TText s = text->toStr();
   const int64_t i = index->toInt();
-  TText character;
-  if (inText(s, i)) character.assign(1, s[static_cast<size_t>(i)]);
-  vars().putScalar(data->fixed.RESULT, TValue(std::move(character)));
+  const std::optional<char16_t> character = withTextOf(*text, [i](TTextView s) -> std::optional<char16_t> {
+    if (!inText(s, i)) return std::nullopt;
+    return s[static_cast<size_t>(i)];
+  });
+  vars().putScalar(data->fixed.RESULT, character ? TValue(TTextView(&*character, 1)) : TValue(TTextView()));
   return now;
 }
 

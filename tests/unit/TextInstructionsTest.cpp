@@ -124,6 +124,22 @@ TEST_F(TextInstructionsTest, GetcharAndSetcharReachOnlyPositionsInsideTheText) {
   }
 }
 
+// GETCHAR reads a text where it is: an array's current element, and a
+// character 0, which is a character like any other.
+TEST_F(TextInstructionsTest, GetcharReadsTheCurrentElementAndCharacterZero) {
+  TVariable& text = set(u"TEXT", TVariable(u"AB"));
+  text.dimArray(3);
+  text.a.set(2, TValue(TTextView(u"X\0Z", 3)));
+  text.d1 = 2;
+  set(u"INDEX", TVariable(1));
+  EXPECT_EQ(run(TKind::kGETCHAR), "");
+  ASSERT_NE(var(u"RESULT"), nullptr);
+  EXPECT_EQ(var(u"RESULT")->toStr(), TText(1, u'\0'));
+  set(u"INDEX", TVariable(2));
+  EXPECT_EQ(run(TKind::kGETCHAR), "");
+  EXPECT_EQ(var(u"RESULT")->toStr(), u"Z");
+}
+
 TEST_F(TextInstructionsTest, SetcharWithAnEmptyCharLeavesTheText) {
   set(u"TEXT", TVariable(u"ABC"));
   set(u"INDEX", TVariable(1));
