@@ -115,8 +115,9 @@ class TEditorSystem : public TModeHost {
   int32_t ticksUntilPictureChanges() const;
   // The run loop, once the window has been painted.
   TRunner& runner() { return *runner_; }
-  TSoundChip& sound() { return sound_; }
   const TRunner& runner() const { return *runner_; }
+  // The machine's sound chip, which the sound words play on.
+  TSoundChip& sound() { return sound_; }
 
   // What a full-screen mode has the command line do once it has left.
   bool loadNamedProgram(const TText& name) override;
@@ -187,11 +188,12 @@ class TEditorSystem : public TModeHost {
   // A run or a RUN that stopped with an error: a bare EDIT opens at its line
   // with the message while the program is as it was then.
   void rememberFailure(std::optional<int32_t> line, TText message);
-  // "STOPPED AT LINE n.", or at the end when what would run next is no line
-  // of the program (its closing step).
   // The tick's samples, to the platform.
   void playSound();
+  // A line being typed when the run ends stays as typed, without the cursor.
   void leaveTypedLine();
+  // "STOPPED AT LINE n.", or at the end when what would run next is no line
+  // of the program (its closing step).
   void printStoppedAt(std::optional<int32_t> line);
   void commandDelete(const TText& line);
   void commandInsert(const TText& line);

@@ -1,7 +1,5 @@
 #include "hosts/headless/HeadlessPlatform.h"
 
-#include "sound/SoundChip.h"
-
 #include <algorithm>
 #include <fstream>
 #include <ostream>
