@@ -21,6 +21,18 @@ TInstruction::TInstruction(TKind k, int32_t linenumber, TProgramData& d, TFullsc
 
 TText TInstruction::lineError() const { return u" Line " + decimal(ln) + u"."; }
 
+bool TInstruction::inRange(const TText& what, double value, int64_t least, int64_t most) {
+  if (value < static_cast<double>(least)) {
+    failOnLine(what + u" cannot be less than " + decimal(least) + u".");
+    return false;
+  }
+  if (value > static_cast<double>(most)) {
+    failOnLine(what + u" cannot be greater than " + decimal(most) + u".");
+    return false;
+  }
+  return true;
+}
+
 void TInstruction::notDeclared(TVarRef entry) { data->runerror = entry->name + u" not declared." + lineError(); }
 
 TVariable* TInstruction::get(TVarRef entry) {

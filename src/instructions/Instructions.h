@@ -87,6 +87,9 @@ class TInstruction {
   TText lineError() const;
   // Ends the run with `message` + lineError.
   [[gnu::cold, gnu::noinline]] void failOnLine(TText message) { data->runerror = std::move(message) + lineError(); }
+  // False, with "WHAT cannot be less than LEAST." (or "greater than MOST")
+  // and lineError, where `value` is outside the range.
+  bool inRange(const TText& what, double value, int64_t least, int64_t most);
   // Returns from a subroutine, or ends the program when no call is open:
   // the position to go on from.
   int32_t exiter();

@@ -77,14 +77,7 @@ bool TInstructionINPUTLINE::begin() {
   size_t limit = TLineReader::longestLine;
   if (const TVariable* given = vars().at(data->fixed.LIMIT)) {
     const int32_t asked = low32(given->toInt());
-    if (asked < 1) {
-      failOnLine(u"LIMIT for INPUTLINE cannot be less than 1.");
-      return false;
-    }
-    if (asked > static_cast<int32_t>(TLineReader::longestLine)) {
-      failOnLine(u"LIMIT for INPUTLINE cannot be greater than 255.");
-      return false;
-    }
+    if (!inRange(u"LIMIT for INPUTLINE", asked, 1, TLineReader::longestLine)) return false;
     limit = static_cast<size_t>(asked);
   }
   if (f->offscreen) {

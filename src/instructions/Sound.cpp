@@ -44,19 +44,6 @@ struct TSoundSettings {
   TWave wave = TWave::square;
 };
 
-// False, with the run error set, where `value` is outside its range.
-bool inRange(TInstruction& word, const TText& what, double value, double least, double most) {
-  if (value < least) {
-    word.failOnLine(what + u" cannot be less than " + decimal(static_cast<int64_t>(least)) + u".");
-    return false;
-  }
-  if (value > most) {
-    word.failOnLine(what + u" cannot be greater than " + decimal(static_cast<int64_t>(most)) + u".");
-    return false;
-  }
-  return true;
-}
-
 // The settings the sound words may be given: VOICE, VOLUME and WAVE, each
 // left as it is where its variable does not exist.
 bool readSettings(TInstruction& word, const char16_t* name, TSoundSettings& settings) {
@@ -64,12 +51,12 @@ bool readSettings(TInstruction& word, const char16_t* name, TSoundSettings& sett
   const TText forWord = TText(u" for ") + name;
   if (const TVariable* voice = data.vars.at(data.fixed.VOICE)) {
     const int32_t number = TInstruction::low32(voice->toInt());
-    if (!inRange(word, u"VOICE" + forWord, number, 1, soundVoices)) return false;
+    if (!word.inRange(u"VOICE" + forWord, number, 1, soundVoices)) return false;
     settings.voice = number - 1;
   }
   if (const TVariable* volume = data.vars.at(data.fixed.VOLUME)) {
     const double percent = volume->toReal();
-    if (!inRange(word, u"VOLUME" + forWord, percent, 0, 100)) return false;
+    if (!word.inRange(u"VOLUME" + forWord, percent, 0, 100)) return false;
     settings.volume = percent / 100;
   }
   if (const TVariable* wave = data.vars.at(data.fixed.WAVE)) {
@@ -99,12 +86,13 @@ int32_t TInstructionSOUND::step(int32_t now) {
   const double hertz = frequency->toReal();
   const int32_t ticks = low32(duration->toInt());
   TSoundSettings settings;
-  if (!inRange(*this, u"FREQUENCY for SOUND", hertz, 20, 20000) || !inRange(*this, u"DURATION for SOUND", ticks, 0, INT32_MAX) ||
+  if (!inRange(u"FREQUENCY for SOUND", hertz, 20, 20000) || !inRange(u"DURATION for SOUND", ticks, 0, INT32_MAX) ||
       !readSettings(*this, u"SOUND", settings)) {
     return now;
   }
   const int64_t samples = int64_t{ticks} * samplesPerTick;
-  if (data->sound != nullptr) data->sound->play(settings.voice, heldNote(hertz, settings.volume, samples, settings.wave));
+  if (data->sound == nullptr) return now;
+  data->sound->play(settings.voice, heldNote(hertz, settings.volume, samples, settings.wave));
   return now;
 }
 
