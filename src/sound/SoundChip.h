@@ -7,6 +7,7 @@
 // a click. The chip makes one tick of samples at a time, 48,000 a second,
 // mono; the same notes give the same samples on every run.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -19,6 +20,11 @@ inline constexpr int samplesPerTick = 720;  // one 15 ms tick
 inline constexpr int soundVoices = 4;
 
 enum class TWave : uint8_t { square, triangle, saw, sine, noise };
+
+// Whether nothing is heard in the samples.
+inline bool silent(std::span<const int16_t> samples) {
+  return std::all_of(samples.begin(), samples.end(), [](int16_t sample) { return sample == 0; });
+}
 
 // One note: a pitch in hertz (0 for a rest), a volume from 0 to 1 and a
 // length in samples, of which the first `sounding` are held and the rest

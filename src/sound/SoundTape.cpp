@@ -1,15 +1,14 @@
 #include "sound/SoundTape.h"
 
-#include <algorithm>
-#include <array>
 #include <fstream>
+
+#include "sound/SoundChip.h"
 
 namespace tundrix {
 
 void TSoundTape::append(std::span<const int16_t> samples) {
   count_ += samples.size();
-  const bool silent = std::all_of(samples.begin(), samples.end(), [](int16_t sample) { return sample == 0; });
-  if (silent) {
+  if (silent(samples)) {
     if (pieces_.empty() || !pieces_.back().sound.empty()) pieces_.emplace_back();
     pieces_.back().silence += samples.size();
     return;

@@ -18,7 +18,7 @@ void TSoundQueue::push(std::span<const int16_t> samples) {
     dropOldest(over);
     counts_.droppedSamples += over;
   }
-  audible_ = std::any_of(tick.begin(), tick.end(), [](int16_t sample) { return sample != 0; });
+  audible_ = !silent(tick);
   dry_ = false;
 }
 

@@ -10,6 +10,7 @@
 #include "hosts/web/WebKeys.h"
 #include "platform/TypedKeys.h"
 #include "screen/Fullscreen320.h"
+#include "sound/SoundChip.h"
 #include "values/Text.h"
 
 // The page's side: the canvas, the clipboard (tundrix-page.js).
@@ -132,7 +133,7 @@ void TWebPlatform::setClipboardText(const std::u16string& text) {
 // and the audio's queue starts afresh with the next sound.
 void TWebPlatform::queueSound(std::span<const int16_t> samples) {
   if (!soundHeard_) return;
-  const bool quiet = std::all_of(samples.begin(), samples.end(), [](int16_t sample) { return sample == 0; });
+  const bool quiet = silent(samples);
   if (quiet && quietHandedOver_) return;
   quietHandedOver_ = quiet;
   jsPlaySound(samples.data(), static_cast<int>(samples.size()));
