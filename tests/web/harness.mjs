@@ -172,6 +172,14 @@ export async function canvasPixels(page) {
 // `files` are put into its program folder first (name: content); with
 // `clipboard`, the picture is the one Print Screen put on the clipboard.
 export function headlessPixels(script, files = {}, { clipboard = false } = {}) {
+  return headlessRun(script + (clipboard ? '\nclipboard' : '\nscreenshot') + ' picture.png', files,
+                     (work) => execFileSync('convert', [path.join(work, 'picture.png'), '-sample', '320x180', 'rgb:-']));
+}
+
+// Runs `script` headless in a fresh folder (its program folder holding
+// `files`, Latin-1 texts by name), seeded with 1; what `read` makes of the
+// folder afterwards.
+export function headlessRun(script, files, read) {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tundrix-web-'));
   try {
     fs.mkdirSync(path.join(work, 'documents'));
@@ -180,9 +188,9 @@ export function headlessPixels(script, files = {}, { clipboard = false } = {}) {
       fs.mkdirSync(folder);
       for (const [name, content] of Object.entries(files)) fs.writeFileSync(path.join(folder, name), content, 'latin1');
     }
-    fs.writeFileSync(path.join(work, 'script'), script + (clipboard ? '\nclipboard' : '\nscreenshot') + ' picture.png\n');
+    fs.writeFileSync(path.join(work, 'script'), script + '\n');
     execFileSync(tundrix, ['--headless', 'script', '--documents', 'documents', '--seed', '1'], { cwd: work });
-    return execFileSync('convert', [path.join(work, 'picture.png'), '-sample', '320x180', 'rgb:-']);
+    return read(work);
   } finally {
     fs.rmSync(work, { recursive: true, force: true });
   }

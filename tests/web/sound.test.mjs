@@ -6,14 +6,13 @@
 
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
 import {
-  canvasPixels, deadline, differencesBesideTheCursor, enterLine, headlessPixels, machineStarted, openMachine, pressKey,
-  tundrix, waitTicks, withSiteAndBrowser,
+  canvasPixels, deadline, differencesBesideTheCursor, enterLine, headlessPixels, headlessRun, machineStarted, openMachine,
+  pressKey, waitTicks, withSiteAndBrowser,
 } from './harness.mjs';
 
 let server;
@@ -38,20 +37,12 @@ const tune = ['10 FREQUENCY = 440', '20 DURATION = 8', '30 SOUND', '40 VOICE = 2
 
 // The headless machine's sound after `script`, tick by tick.
 function headlessTicks(script) {
-  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tundrix-web-'));
-  try {
-    fs.mkdirSync(path.join(work, 'documents'));
-    fs.writeFileSync(path.join(work, 'script'), script + '\nsound sound.wav\n');
-    execFileSync(tundrix, ['--headless', 'script', '--documents', 'documents', '--seed', '1'], { cwd: work });
-    const wav = fs.readFileSync(path.join(work, 'sound.wav'));
-    const data = wav.indexOf('data', 12, 'latin1');
-    const samples = new Int16Array(wav.buffer.slice(wav.byteOffset + data + 8, wav.byteOffset + wav.length));
-    const ticks = [];
-    for (let at = 0; at + tickSamples <= samples.length; at += tickSamples) ticks.push(Array.from(samples.slice(at, at + tickSamples)));
-    return ticks;
-  } finally {
-    fs.rmSync(work, { recursive: true, force: true });
-  }
+  const wav = headlessRun(script + '\nsound sound.wav', {}, (work) => fs.readFileSync(path.join(work, 'sound.wav')));
+  const data = wav.indexOf('data', 12, 'latin1');
+  const samples = new Int16Array(wav.buffer.slice(wav.byteOffset + data + 8, wav.byteOffset + wav.length));
+  const ticks = [];
+  for (let at = 0; at + tickSamples <= samples.length; at += tickSamples) ticks.push(Array.from(samples.slice(at, at + tickSamples)));
+  return ticks;
 }
 
 const sounds = (tick) => tick.some((sample) => sample !== 0);
